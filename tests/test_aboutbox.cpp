@@ -1,4 +1,4 @@
-#include "app/uStradexABOUT.h"
+#include "app/widgets/uStradexABOUT.h"
 #include "platform/recordingseams.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/commanddock.h"
+#include "app/widgets/commanddock.h"
 #include "app/dockcommands.h"
-#include "app/dockitem.h"
+#include "app/widgets/dockitem.h"
 #include "platform/stradexerror.h"
 
 #include <QHelpEvent>

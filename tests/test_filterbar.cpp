@@ -1,6 +1,6 @@
-#include "data/filterbar.h"
+#include "data/widgets/filterbar.h"
 #include "data/querycomposer.h"
-#include "data/recordnavigator.h"
+#include "data/widgets/recordnavigator.h"
 #include "data/stationdata.h"
 #include "platform/recordingseams.h"
 #include "support/fixturedb.h"

@@ -1,4 +1,4 @@
-#include "map/webenginemapbrowser.h"
+#include "map/widgets/webenginemapbrowser.h"
 #include "map/zarnmap.h"
 #include "platform/recordingseams.h"
 #include "platform/stradexerror.h"

@@ -3,8 +3,8 @@
 
 #include "dbresource.h"
 #include "photos/imagenames.h"
-#include "photos/photopanel.h"
-#include "photos/webimage.h"
+#include "photos/widgets/photopanel.h"
+#include "photos/widgets/webimage.h"
 #include "platform/config.h"
 #include "platform/recordingseams.h"
 #include "siteserver.h"

@@ -1,10 +1,10 @@
-#include "data/gridindicatorheader.h"
+#include "data/widgets/gridindicatorheader.h"
 #include "data/querycomposer.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
-#include "data/stationgrid.h"
-#include "platform/imagelist.h"
+#include "data/widgets/stationgrid.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/recordingseams.h"
 #include "support/fixturedb.h"
 

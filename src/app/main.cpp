@@ -1,11 +1,11 @@
 // Stradex: browse the traffic-count stations of the road agency.
 
-#include "app/fonts.h"
+#include "app/widgets/fonts.h"
 #include "app/provisioning.h"
-#include "app/uSplash.h"
-#include "app/uStradexMain.h"
+#include "app/widgets/uSplash.h"
+#include "app/widgets/uStradexMain.h"
 #include "dbresource.h"
-#include "platform/qtseams.h"
+#include "platform/widgets/qtseams.h"
 #include "platform/stradexerror.h"
 
 #include <QApplication>

@@ -1,0 +1,69 @@
+#include "app/widgets/uSplash.h"
+
+#include "app/version.h"
+
+#include <QPainter>
+#include <QShowEvent>
+#include <QSvgRenderer>
+
+namespace {
+QPixmap splashPicture()
+{
+    QPixmap picture(400, 300);
+    picture.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/app/splash.svg"));
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+} // namespace
+
+TfrmSplash::TfrmSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_splashImage(new QLabel(this))
+    , m_version(new QLabel(QStringLiteral("Version"), this))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("Splash"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFont(QFont(QStringLiteral("Tahoma")));
+    resize(400, 300);
+
+    m_splashImage->setObjectName(QStringLiteral("imgSplash"));
+    m_splashImage->setAccessibleName(QStringLiteral("Stradex"));
+    const QPixmap picture = splashPicture();
+    m_splashImage->setPixmap(picture);
+    m_splashImage->resize(picture.size());
+    m_splashImage->move(0, 0);
+
+    m_version->setObjectName(QStringLiteral("Version"));
+    m_version->setAccessibleName(QStringLiteral("Version"));
+    QFont versionFont(QStringLiteral("Tahoma"));
+    versionFont.setPixelSize(16);
+    m_version->setFont(versionFont);
+    m_version->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_version->move(262, 266);
+
+    FormCreate();
+    // Centred on the screen.
+    if (const QScreen* s = screen())
+        move(s->geometry().center() - rect().center());
+}
+
+void TfrmSplash::FormCreate()
+{
+    m_version->setText(QStringLiteral("Version ") + versionString());
+    m_version->adjustSize();
+}
+
+void TfrmSplash::FormActivate()
+{
+    m_splashImage->move(0, 0);
+    setFixedSize(m_splashImage->width(), m_splashImage->height());
+}
+
+void TfrmSplash::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}
