@@ -99,7 +99,6 @@ void xls(const ResultSet& rows, QIODevice& device)
     writer.write(device);
 }
 
-
 void toFile(benchmark::State& state, const QString& database, const char* name, const Writer& write)
 {
     const ResultSet& rows = BenchSupport::allDataOf(database).resultSet();

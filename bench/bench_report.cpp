@@ -24,7 +24,6 @@ namespace {
 
 constexpr long long LargeRows = 200000;
 
-
 // The station query's rows as CSV, written to the device in blocks as the report is:
 // texts quoted where they must be, numbers as the report writes them.
 void writeCsv(Cursor& query, QIODevice& device)

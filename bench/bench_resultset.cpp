@@ -21,7 +21,8 @@ void plainLoop(benchmark::State& state, const QString& path, bool readValues)
 {
     sqlite3* db = nullptr;
     // The same open flags as the program's connection.
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     const QByteArray sql = allDataStatement().toUtf8();
     long long rows = 0;
     for (auto _ : state) {
@@ -78,12 +79,30 @@ void runner(benchmark::State& state, const QString& path)
 
 constexpr long long LargeRows = 1000000;
 
-void BM_AllData_PlainStep(benchmark::State& s) { plainLoop(s, BenchSupport::shippedDatabase(), false); }
-void BM_AllData_PlainRead(benchmark::State& s) { plainLoop(s, BenchSupport::shippedDatabase(), true); }
-void BM_AllData_Runner(benchmark::State& s) { runner(s, BenchSupport::shippedDatabase()); }
-void BM_Large_PlainStep(benchmark::State& s) { plainLoop(s, BenchSupport::largeDatabase(LargeRows), false); }
-void BM_Large_PlainRead(benchmark::State& s) { plainLoop(s, BenchSupport::largeDatabase(LargeRows), true); }
-void BM_Large_Runner(benchmark::State& s) { runner(s, BenchSupport::largeDatabase(LargeRows)); }
+void BM_AllData_PlainStep(benchmark::State& s)
+{
+    plainLoop(s, BenchSupport::shippedDatabase(), false);
+}
+void BM_AllData_PlainRead(benchmark::State& s)
+{
+    plainLoop(s, BenchSupport::shippedDatabase(), true);
+}
+void BM_AllData_Runner(benchmark::State& s)
+{
+    runner(s, BenchSupport::shippedDatabase());
+}
+void BM_Large_PlainStep(benchmark::State& s)
+{
+    plainLoop(s, BenchSupport::largeDatabase(LargeRows), false);
+}
+void BM_Large_PlainRead(benchmark::State& s)
+{
+    plainLoop(s, BenchSupport::largeDatabase(LargeRows), true);
+}
+void BM_Large_Runner(benchmark::State& s)
+{
+    runner(s, BenchSupport::largeDatabase(LargeRows));
+}
 
 } // namespace
 

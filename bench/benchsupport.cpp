@@ -6,9 +6,9 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,8 +27,8 @@ QString BenchSupport::largeDatabase(long long rows)
 {
     const QString path = QStringLiteral(STRADEX_BENCH_DIR "/stations-%1.sqlite").arg(rows);
     if (!QFile::exists(path)) {
-        const std::string cmd = std::string(STRADEX_MAKE_STATION_DB) + " '" + path.toStdString()
-                                + "' --rows " + std::to_string(rows);
+        const std::string cmd = std::string(STRADEX_MAKE_STATION_DB) + " '" + path.toStdString() +
+                                "' --rows " + std::to_string(rows);
         if (std::system(cmd.c_str()) != 0) {
             std::fprintf(stderr, "cannot generate %s\n", qPrintable(path));
             std::exit(1);

@@ -47,8 +47,7 @@ private slots:
         QCOMPARE(box.ProductName()->text(), QStringLiteral("Korva Stradex"));
         QCOMPARE(box.Version()->text(), QStringLiteral("Version 3.0.0.0"));
         QCOMPARE(box.Copyright()->text(), QStringLiteral("(c) 2009 Korva"));
-        QCOMPARE(box.Copyright()->toolTip(),
-                 QStringLiteral("(c) 2009 Korva"));
+        QCOMPARE(box.Copyright()->toolTip(), QStringLiteral("(c) 2009 Korva"));
         QCOMPARE(box.Label1()->text(), QStringLiteral("Click here for technical support"));
         QVERIFY(box.Label1()->font().underline());
         QCOMPARE(box.Label1()->cursor().shape(), Qt::PointingHandCursor);

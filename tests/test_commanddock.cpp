@@ -1,5 +1,5 @@
-#include "app/widgets/commanddock.h"
 #include "app/dockcommands.h"
+#include "app/widgets/commanddock.h"
 #include "app/widgets/dockitem.h"
 #include "platform/stradexerror.h"
 

@@ -1,19 +1,19 @@
+#include "app/recordingupdateprompts.h"
 #include "app/widgets/commanddock.h"
 #include "app/widgets/dockitem.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/uStradexMain.h"
-#include "data/widgets/areanavigator.h"
-#include "data/widgets/filterbar.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
+#include "data/widgets/areanavigator.h"
+#include "data/widgets/filterbar.h"
 #include "data/widgets/stationgrid.h"
 #include "dbresource.h"
 #include "export/exportcommands.h"
 #include "map/widgets/stationlistwidget.h"
 #include "map/widgets/stationmapwidget.h"
 #include "photos/widgets/photopanel.h"
-#include "app/recordingupdateprompts.h"
 #include "platform/recordingseams.h"
 #include "support/fakemapbrowser.h"
 #include "support/fixturedb.h"
@@ -681,16 +681,20 @@ private slots:
         const auto clickStation = [&](int row) {
             const QModelIndex index = grid->resultModel()->index(row, 0);
             grid->scrollTo(index);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(index).center());
         };
         clickStation(without);
-        QCOMPARE(m_messages.messages,
-                 QStringList{QStringLiteral("There is no picture for station: ") + rs.text(without, 0)});
+        QCOMPARE(
+            m_messages.messages,
+            QStringList{QStringLiteral("There is no picture for station: ") + rs.text(without, 0)});
         QVERIFY(!panel->isVisible());
         clickStation(withPhotos);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->viewer().count(),
-                 rs.text(withPhotos, StationField::column(StationField::Images)).count(QLatin1Char(',')) + 1);
+                 rs.text(withPhotos, StationField::column(StationField::Images))
+                         .count(QLatin1Char(',')) +
+                     1);
     }
 
     // Dock items 2, 1 and 0 save the selection as XML, XLS and an HTML report.
@@ -699,8 +703,10 @@ private slots:
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("xml") << 2 << "selection.xml" << QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>");
-        QTest::newRow("xls") << 1 << "selection.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+        QTest::newRow("xml") << 2 << "selection.xml"
+                             << QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>");
+        QTest::newRow("xls") << 1 << "selection.xls"
+                             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
         QTest::newRow("html") << 0 << "selection.html" << QByteArray("<!DOCTYPE HTML PUBLIC");
     }
     void dockExportsSaveTheSelection()

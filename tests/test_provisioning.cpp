@@ -29,15 +29,19 @@ private slots:
     {
         QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("home") << "/home/ann/.local/share" << "/home/ann/.local/korva";
-        QTest::newRow("trailing separator") << "/home/ann/.local/share/" << "/home/ann/.local/korva";
-        QTest::newRow("blank in a name") << "/srv/my home/.local/share" << "/srv/my home/.local/korva";
+        QTest::newRow("home") << "/home/ann/.local/share"
+                              << "/home/ann/.local/korva";
+        QTest::newRow("trailing separator") << "/home/ann/.local/share/"
+                                            << "/home/ann/.local/korva";
+        QTest::newRow("blank in a name") << "/srv/my home/.local/share"
+                                         << "/srv/my home/.local/korva";
     }
     void paths()
     {
         QFETCH(QString, local);
         QTEST(DataFolder::dataFolderFor(local), "folder");
-        QCOMPARE(DataFolder::stationDatabaseFileFor(local), DataFolder::dataFolderFor(local) + "/KORVAZARN.dat");
+        QCOMPARE(DataFolder::stationDatabaseFileFor(local),
+                 DataFolder::dataFolderFor(local) + "/KORVAZARN.dat");
     }
 
     void firstStartLaterStartAndRestoredFile()
@@ -55,11 +59,13 @@ private slots:
             QVERIFY(held.isHeld());
         }
         QCOMPARE(read(file), bytes);
-        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+        QCOMPARE(QFileInfo(folder).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
                  QFile::Permissions());
 
         // A later start: the folder is marked private again, the file overwritten.
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -94,7 +100,8 @@ private slots:
             QFAIL("a second copy must not overwrite the running copy's file");
         } catch (const StradexError& e) {
             QVERIFY2(e.message().contains(file), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QLatin1String("another running copy")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("another running copy")),
+                     qPrintable(e.message()));
         }
         QCOMPARE(read(file), before);
         running.release();
@@ -123,12 +130,14 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         }
         try {
-            provisionStationDatabase(resource.isEmpty() ? stationDatabaseResource() : resource, local);
+            provisionStationDatabase(resource.isEmpty() ? stationDatabaseResource() : resource,
+                                     local);
             QFAIL("provisioning must fail");
         } catch (const StradexError& e) {
             QVERIFY2(e.message().contains(mentions), qPrintable(e.message()));
             if (blockFolder)
-                QVERIFY2(e.message().contains(DataFolder::stationDatabaseFileFor(local)), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(DataFolder::stationDatabaseFileFor(local)),
+                         qPrintable(e.message()));
         }
     }
 };

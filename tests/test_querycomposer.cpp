@@ -18,10 +18,7 @@ class TestQueryComposer : public QObject
     Q_OBJECT
 
 private slots:
-    void selectHead()
-    {
-        QCOMPARE(QueryComposer::selectHead(QStringLiteral("ALL DATA")), H);
-    }
+    void selectHead() { QCOMPARE(QueryComposer::selectHead(QStringLiteral("ALL DATA")), H); }
 
     void nodeKinds_data()
     {
@@ -29,7 +26,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<AreaKind>("kind");
         QTest::newRow("root") << false << "All Counties" << AreaKind::AllCounties;
-        QTest::newRow("root text is case-sensitive") << false << "all counties" << AreaKind::Municipality;
+        QTest::newRow("root text is case-sensitive")
+            << false << "all counties" << AreaKind::Municipality;
         QTest::newRow("county") << true << "Bramton" << AreaKind::County;
         QTest::newRow("municipality") << false << "Town" << AreaKind::Municipality;
         QTest::newRow("a county named All Counties") << true << "All Counties" << AreaKind::County;
@@ -52,23 +50,27 @@ private slots:
         QTest::addColumn<QString>("area");
 
         QTest::newRow("all counties")
-            << AreaKind::AllCounties << "" << "" << H + " order by county_descr, municipality_descr"
-            << H << "";
+            << AreaKind::AllCounties << ""
+            << "" << H + " order by county_descr, municipality_descr" << H << "";
         QTest::newRow("county")
-            << AreaKind::County << "Bramton" << ""
-            << H + " where  county_descr='Bramton' order by county_descr, municipality_descr"
-            << H + " where   county_descr='Bramton'" << " where county_descr='Bramton'";
+            << AreaKind::County << "Bramton"
+            << "" << H + " where  county_descr='Bramton' order by county_descr, municipality_descr"
+            << H + " where   county_descr='Bramton'"
+            << " where county_descr='Bramton'";
         QTest::newRow("municipality")
-            << AreaKind::Municipality << "Bramton" << "Town"
+            << AreaKind::Municipality << "Bramton"
+            << "Town"
             << H + " where  county_descr = 'Bramton' and municipality_descr ='Town' order by si_street_name"
             << H + " where  county_descr = 'Bramton' and municipality_descr ='Town'"
             << " where county_descr = 'Bramton' and municipality_descr ='Town'";
         QTest::newRow("county with an apostrophe")
-            << AreaKind::County << "O'Hara" << ""
-            << H + " where  county_descr='O''Hara' order by county_descr, municipality_descr"
-            << H + " where   county_descr='O''Hara'" << " where county_descr='O''Hara'";
+            << AreaKind::County << "O'Hara"
+            << "" << H + " where  county_descr='O''Hara' order by county_descr, municipality_descr"
+            << H + " where   county_descr='O''Hara'"
+            << " where county_descr='O''Hara'";
         QTest::newRow("municipality with apostrophes")
-            << AreaKind::Municipality << "O'Hara" << "Ship's Landing"
+            << AreaKind::Municipality << "O'Hara"
+            << "Ship's Landing"
             << H + " where  county_descr = 'O''Hara' and municipality_descr ='Ship''s Landing' order by si_street_name"
             << H + " where  county_descr = 'O''Hara' and municipality_descr ='Ship''s Landing'"
             << " where county_descr = 'O''Hara' and municipality_descr ='Ship''s Landing'";
@@ -81,7 +83,8 @@ private slots:
         QueryComposer c;
         // A filter before the area change is dropped by it.
         c.composeArea(QStringLiteral("ALL DATA"), AreaKind::County, QStringLiteral("X"), {});
-        c.composeFilter(QStringLiteral("X"), QStringLiteral("AADT"), QStringLiteral(">"), QStringLiteral("5"));
+        c.composeFilter(QStringLiteral("X"), QStringLiteral("AADT"), QStringLiteral(">"),
+                        QStringLiteral("5"));
         QTEST(c.composeArea(QStringLiteral("ALL DATA"), kind, county, municipality), "statement");
         QTEST(c.baseQuery(), "base");
         QTEST(c.currentQuery(), "base");
@@ -99,27 +102,43 @@ private slots:
         QTest::addColumn<QString>("current");
 
         QTest::newRow("like for all counties")
-            << AreaKind::AllCounties << "All Counties" << "Station Number" << "like" << "20"
-            << H + " where\"Station Number\" like '%20%' order by \"Station Number\""
+            << AreaKind::AllCounties << "All Counties"
+            << "Station Number"
+            << "like"
+            << "20" << H + " where\"Station Number\" like '%20%' order by \"Station Number\""
             << H + " where\"Station Number\" like '%20%'";
         QTest::newRow("comparison on a county")
-            << AreaKind::County << "Bramton" << "AADT" << ">=" << "50000"
+            << AreaKind::County << "Bramton"
+            << "AADT"
+            << ">="
+            << "50000"
             << H + " where   county_descr='Bramton' and \"AADT\" >= '50000' order by \"AADT\""
             << H + " where   county_descr='Bramton' and \"AADT\" >= '50000'";
         QTest::newRow("equals on a municipality")
-            << AreaKind::Municipality << "Town" << "SRI" << "=" << "00000202__"
+            << AreaKind::Municipality << "Town"
+            << "SRI"
+            << "="
+            << "00000202__"
             << H + " where  county_descr = 'Bramton' and municipality_descr ='Town' and \"SRI\" = '00000202__' order by \"SRI\""
             << H + " where  county_descr = 'Bramton' and municipality_descr ='Town' and \"SRI\" = '00000202__'";
         QTest::newRow("LIKE in capitals is not like")
-            << AreaKind::AllCounties << "All Counties" << "County" << "LIKE" << "B"
-            << H + " where\"County\" LIKE 'B' order by \"County\"" << H + " where\"County\" LIKE 'B'";
+            << AreaKind::AllCounties << "All Counties"
+            << "County"
+            << "LIKE"
+            << "B" << H + " where\"County\" LIKE 'B' order by \"County\""
+            << H + " where\"County\" LIKE 'B'";
         QTest::newRow("a value that tries to rewrite the statement")
-            << AreaKind::AllCounties << "All Counties" << "County" << "=" << "x' or '1'='1"
-            << H + " where\"County\" = 'x'' or ''1''=''1' order by \"County\""
+            << AreaKind::AllCounties << "All Counties"
+            << "County"
+            << "="
+            << "x' or '1'='1" << H + " where\"County\" = 'x'' or ''1''=''1' order by \"County\""
             << H + " where\"County\" = 'x'' or ''1''=''1'";
         QTest::newRow("a column name with a double quote")
-            << AreaKind::AllCounties << "All Counties" << "Odd\"Name" << "=" << "1"
-            << H + " where\"Odd\"\"Name\" = '1' order by \"Odd\"\"Name\"" << H + " where\"Odd\"\"Name\" = '1'";
+            << AreaKind::AllCounties << "All Counties"
+            << "Odd\"Name"
+            << "="
+            << "1" << H + " where\"Odd\"\"Name\" = '1' order by \"Odd\"\"Name\""
+            << H + " where\"Odd\"\"Name\" = '1'";
     }
     void filterComposition()
     {
@@ -129,10 +148,12 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QString, value);
         QueryComposer c;
-        c.composeArea(QStringLiteral("ALL DATA"), kind, QStringLiteral("Bramton"), QStringLiteral("Town"));
+        c.composeArea(QStringLiteral("ALL DATA"), kind, QStringLiteral("Bramton"),
+                      QStringLiteral("Town"));
         const QString base = c.baseQuery();
         // A second filter replaces the first.
-        c.composeFilter(node, QStringLiteral("County"), QStringLiteral("="), QStringLiteral("first"));
+        c.composeFilter(node, QStringLiteral("County"), QStringLiteral("="),
+                        QStringLiteral("first"));
         QTEST(c.composeFilter(node, column, op, value), "statement");
         QTEST(c.currentQuery(), "current");
         QCOMPARE(c.baseQuery(), base);
@@ -147,8 +168,10 @@ private slots:
         // One toggle for all columns: another column continues the alternation.
         QCOMPARE(c.composeTitleSort(QStringLiteral("County")), H + " order by \"County\" DESC");
         const QString filtered = H + " where\"AADT\" > '100'";
-        c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("AADT"), QStringLiteral(">"), QStringLiteral("100"));
-        QCOMPARE(c.composeTitleSort(QStringLiteral("Location")), filtered + " order by \"Location\" ASC");
+        c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("AADT"), QStringLiteral(">"),
+                        QStringLiteral("100"));
+        QCOMPARE(c.composeTitleSort(QStringLiteral("Location")),
+                 filtered + " order by \"Location\" ASC");
         QCOMPARE(c.currentQuery(), filtered);
         // An area change after a sort sorts the new area, and the toggle is not reset.
         c.composeArea(QStringLiteral("ALL DATA"), AreaKind::County, QStringLiteral("Calder"), {});
@@ -166,21 +189,27 @@ private slots:
         QTest::newRow("counties") << QueryComposer::countiesStatement(QStringLiteral("ALL DATA"))
                                   << "select distinct(county_descr) from \"ALL DATA\"";
         QTest::newRow("municipalities")
-            << QueryComposer::municipalitiesStatement(QStringLiteral("ALL DATA"), QStringLiteral("O'Hara"))
+            << QueryComposer::municipalitiesStatement(QStringLiteral("ALL DATA"),
+                                                      QStringLiteral("O'Hara"))
             << "select distinct(municipality_descr) from \"ALL DATA\" where county_descr='O''Hara'";
         QTest::newRow("distinct values, all counties")
-            << QueryComposer::distinctValuesStatement(QStringLiteral("si_sri"), QStringLiteral("AADT 2007"), QString())
+            << QueryComposer::distinctValuesStatement(QStringLiteral("si_sri"),
+                                                      QStringLiteral("AADT 2007"), QString())
             << "select distinct(si_sri) from \"AADT 2007\" ";
         QTest::newRow("distinct values, a county")
-            << QueryComposer::distinctValuesStatement(QStringLiteral("aadt"), QStringLiteral("AADT 2007"),
-                                                      QStringLiteral(" where county_descr='Calder'"))
+            << QueryComposer::distinctValuesStatement(
+                   QStringLiteral("aadt"), QStringLiteral("AADT 2007"),
+                   QStringLiteral(" where county_descr='Calder'"))
             << "select distinct(aadt) from \"AADT 2007\"  where county_descr='Calder'";
         QTest::newRow("photo presence")
-            << QueryComposer::photoPresenceStatement(QStringLiteral("AADT 2008"), QStringLiteral("1-4-201"))
+            << QueryComposer::photoPresenceStatement(QStringLiteral("AADT 2008"),
+                                                     QStringLiteral("1-4-201"))
             << "select imagenames from \"AADT 2008\" where length(imagenames)>0 and si_station_num='1-4-201'";
         QTest::newRow("table name with a double quote")
-            << QueryComposer::countiesStatement(QStringLiteral("A\"B")) << "select distinct(county_descr) from \"A\"\"B\"";
-        QTest::newRow("station count") << QueryComposer::stationCountText(1997) << "Number of stations: 1997";
+            << QueryComposer::countiesStatement(QStringLiteral("A\"B"))
+            << "select distinct(county_descr) from \"A\"\"B\"";
+        QTest::newRow("station count")
+            << QueryComposer::stationCountText(1997) << "Number of stations: 1997";
     }
     void lookupStatements()
     {

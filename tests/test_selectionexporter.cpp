@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-
 Q_DECLARE_METATYPE(ExportKind)
 
 using namespace FixtureDb;

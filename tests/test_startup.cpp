@@ -1,9 +1,9 @@
+#include "app/recordingupdateprompts.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/uSplash.h"
 #include "app/widgets/uStradexMain.h"
 #include "data/stationdata.h"
 #include "dbresource.h"
-#include "app/recordingupdateprompts.h"
 #include "platform/recordingseams.h"
 #include "support/fakemapbrowser.h"
 
@@ -52,8 +52,8 @@ private slots:
         RecordingSaveDialog saves;
         RecordingUpdatePrompts prompts;
         FakeMapBrowser browser;
-        TfrmMainStradex w({Config::defaults(), &messages, &addresses, &saves, missing, &prompts, &browser,
-                           [] { return true; }});
+        TfrmMainStradex w({Config::defaults(), &messages, &addresses, &saves, missing, &prompts,
+                           &browser, [] { return true; }});
         QCOMPARE(messages.errors.size(), 1);
         QVERIFY(messages.errors.first().contains(missing));
         QCOMPARE(w.AADTCB()->count(), 0);

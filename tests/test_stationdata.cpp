@@ -27,15 +27,22 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_stations = path(QStringLiteral("stations.db"));
         const QString t = QStringLiteral("all data");
-        create(m_stations,
-               {QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns().replace(QStringLiteral(" PRIMARY KEY"), QString()),
-                station(t, QStringLiteral("1-1-101"), QStringLiteral("O'Hara"), QStringLiteral("Ship's Landing"), 500,
-                        QStringLiteral("'1-1-101a-08'")),
-                station(t, QStringLiteral("1-1-102"), QStringLiteral("O'Hara"), QStringLiteral("Town"), 70000),
-                station(t, QStringLiteral("2-2-201"), QStringLiteral("Bramton"), QStringLiteral("Town"), 1200),
-                station(t, QStringLiteral("2-2-202"), QStringLiteral("Bramton"), QStringLiteral("Eastham"), 30000),
-                station(t, QStringLiteral("3-3-301"), QStringLiteral("Calder"), QStringLiteral("Glenmont"), 65000),
-                QStringLiteral("UPDATE \"all data\" SET SI_SRI=NULL, SI_MP=31 WHERE SI_STATION_NUM='2-2-202'")});
+        create(
+            m_stations,
+            {QStringLiteral("CREATE TABLE \"all data\" ") +
+                 stationColumns().replace(QStringLiteral(" PRIMARY KEY"), QString()),
+             station(t, QStringLiteral("1-1-101"), QStringLiteral("O'Hara"),
+                     QStringLiteral("Ship's Landing"), 500, QStringLiteral("'1-1-101a-08'")),
+             station(t, QStringLiteral("1-1-102"), QStringLiteral("O'Hara"), QStringLiteral("Town"),
+                     70000),
+             station(t, QStringLiteral("2-2-201"), QStringLiteral("Bramton"),
+                     QStringLiteral("Town"), 1200),
+             station(t, QStringLiteral("2-2-202"), QStringLiteral("Bramton"),
+                     QStringLiteral("Eastham"), 30000),
+             station(t, QStringLiteral("3-3-301"), QStringLiteral("Calder"),
+                     QStringLiteral("Glenmont"), 65000),
+             QStringLiteral(
+                 "UPDATE \"all data\" SET SI_SRI=NULL, SI_MP=31 WHERE SI_STATION_NUM='2-2-202'")});
     }
 
     void tableCatalogListsEveryTableUpperCasedDescending()
@@ -43,12 +50,15 @@ private slots:
         const QString file = path(QStringLiteral("catalog.db"));
         QStringList statements;
         for (const char* name : {"aadt 2007", "aadt 2008", "all data", "zeta", "Beta", "_x"})
-            statements << QStringLiteral("CREATE TABLE \"%1\" %2").arg(QLatin1String(name), stationColumns());
-        statements << QStringLiteral("CREATE VIEW v AS SELECT 1") << QStringLiteral("CREATE INDEX ix ON zeta(AADT)");
+            statements << QStringLiteral("CREATE TABLE \"%1\" %2")
+                              .arg(QLatin1String(name), stationColumns());
+        statements << QStringLiteral("CREATE VIEW v AS SELECT 1")
+                   << QStringLiteral("CREATE INDEX ix ON zeta(AADT)");
         create(file, statements);
         StationData data;
         data.open(file);
-        QCOMPARE(data.tableCatalog(), QStringList({"ZETA", "ALL DATA", "AADT 2008", "AADT 2007", "_X", "BETA"}));
+        QCOMPARE(data.tableCatalog(),
+                 QStringList({"ZETA", "ALL DATA", "AADT 2008", "AADT 2007", "_X", "BETA"}));
         QVERIFY(data.lookupQuery().isOpen());
         QVERIFY(data.lookupQuery().eof());
     }
@@ -79,13 +89,18 @@ private slots:
         QFETCH(FieldType, type);
         const QString file = path(QStringLiteral("types.db"));
         if (!QFile::exists(file))
-            create(file, {QStringLiteral("CREATE TABLE t (a_integer INTEGER, a_bigint BIGINT, a_varchar VARCHAR(10), "
-                                         "a_clob CLOB, a_text TEXT, a_blob BLOB, a_real REAL, a_float FLOAT, "
-                                         "a_double DOUBLE, a_numeric NUMERIC, a_date DATE)"),
-                          QStringLiteral("INSERT INTO t VALUES (1, 2, 'v', 'c', 't', x'00', 1.5, 2.5, 3.5, 4, 5)")});
+            create(
+                file,
+                {QStringLiteral(
+                     "CREATE TABLE t (a_integer INTEGER, a_bigint BIGINT, a_varchar VARCHAR(10), "
+                     "a_clob CLOB, a_text TEXT, a_blob BLOB, a_real REAL, a_float FLOAT, "
+                     "a_double DOUBLE, a_numeric NUMERIC, a_date DATE)"),
+                 QStringLiteral(
+                     "INSERT INTO t VALUES (1, 2, 'v', 'c', 't', x'00', 1.5, 2.5, 3.5, 4, 5)")});
         StationData data;
         data.open(file);
-        data.runQuery(QStringLiteral("SELECT *, 1 AS e_int, 1.5 AS e_real, 'x' AS e_text, NULL AS e_null FROM t"));
+        data.runQuery(QStringLiteral(
+            "SELECT *, 1 AS e_int, 1.5 AS e_real, 'x' AS e_text, NULL AS e_null FROM t"));
         const ResultSet& rs = data.resultSet();
         const int i = rs.fieldIndex(column);
         QVERIFY(i >= 0);
@@ -108,20 +123,25 @@ private slots:
         QTest::addColumn<QString>("read");
         const QString a255(255, QLatin1Char('a'));
         QTest::newRow("exactly 255") << a255 << a255;
-        QTest::newRow("300 cut to 255") << QString(300, QLatin1Char('b')) << QString(255, QLatin1Char('b'));
-        QTest::newRow("blanks kept") << "  MAIN ST " << "  MAIN ST ";
+        QTest::newRow("300 cut to 255")
+            << QString(300, QLatin1Char('b')) << QString(255, QLatin1Char('b'));
+        QTest::newRow("blanks kept") << "  MAIN ST "
+                                     << "  MAIN ST ";
         QTest::newRow("non-ASCII counted in characters")
             << QString(200, QChar(0x00E9)) + QString(100, QLatin1Char('x'))
             << QString(200, QChar(0x00E9)) + QString(55, QLatin1Char('x'));
         QTest::newRow("surrogate pair not cut in two")
-            << QString(254, QLatin1Char('c')) + QStringLiteral("\U0001F697") << QString(254, QLatin1Char('c'));
+            << QString(254, QLatin1Char('c')) + QStringLiteral("\U0001F697")
+            << QString(254, QLatin1Char('c'));
     }
     void textValuesKeepAtMost255Characters()
     {
         QFETCH(QString, stored);
         const QString file = path(QStringLiteral("long.db"));
-        create(file, {QStringLiteral("CREATE TABLE t (v TEXT)"), QStringLiteral("INSERT INTO t VALUES (?)")
-                          .replace(QLatin1Char('?'), QLatin1Char('\'') + stored + QLatin1Char('\''))});
+        create(file,
+               {QStringLiteral("CREATE TABLE t (v TEXT)"),
+                QStringLiteral("INSERT INTO t VALUES (?)")
+                    .replace(QLatin1Char('?'), QLatin1Char('\'') + stored + QLatin1Char('\''))});
         StationData data;
         data.open(file);
         data.runQuery(QStringLiteral("SELECT v FROM t"));
@@ -159,17 +179,26 @@ private slots:
         StationData data;
         data.open(m_stations);
         QueryComposer& c = data.composer();
-        QCOMPARE(data.runQuery(c.composeArea(QStringLiteral("ALL DATA"), AreaKind::County, QStringLiteral("O'Hara"), {})), 2);
+        QCOMPARE(data.runQuery(c.composeArea(QStringLiteral("ALL DATA"), AreaKind::County,
+                                             QStringLiteral("O'Hara"), {})),
+                 2);
         QCOMPARE(data.runQuery(c.composeArea(QStringLiteral("ALL DATA"), AreaKind::Municipality,
-                                             QStringLiteral("O'Hara"), QStringLiteral("Ship's Landing"))), 1);
-        QCOMPARE(data.lookupColumn(QueryComposer::municipalitiesStatement(QStringLiteral("ALL DATA"), QStringLiteral("O'Hara"))),
+                                             QStringLiteral("O'Hara"),
+                                             QStringLiteral("Ship's Landing"))),
+                 1);
+        QCOMPARE(data.lookupColumn(QueryComposer::municipalitiesStatement(
+                     QStringLiteral("ALL DATA"), QStringLiteral("O'Hara"))),
                  QStringList({"Ship's Landing", "Town"}));
 
         c.composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {});
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
-                                               QStringLiteral("="), QStringLiteral("x' or '1'='1"))), 0);
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("Municipality"),
-                                               QStringLiteral("like"), QStringLiteral("'s L"))), 1);
+        QCOMPARE(
+            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
+                                          QStringLiteral("="), QStringLiteral("x' or '1'='1"))),
+            0);
+        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"),
+                                               QStringLiteral("Municipality"),
+                                               QStringLiteral("like"), QStringLiteral("'s L"))),
+                 1);
     }
 
     void runnerOrdersAndFilters()
@@ -178,7 +207,9 @@ private slots:
         data.open(m_stations);
         QSignalSpy ran(&data, &StationData::queryRan);
         QueryComposer& c = data.composer();
-        QCOMPARE(data.runQuery(c.composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {})), 5);
+        QCOMPARE(
+            data.runQuery(c.composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {})),
+            5);
         QCOMPARE(ran.takeFirst().at(0).toInt(), 5);
         const ResultSet& rs = data.resultSet();
         QStringList counties;
@@ -187,20 +218,28 @@ private slots:
         QCOMPARE(counties, QStringList({"Bramton", "Bramton", "Calder", "O'Hara", "O'Hara"}));
 
         // A numeric filter compares numbers although the value is quoted.
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("AADT"),
-                                               QStringLiteral(">="), QStringLiteral("50000"))), 2);
+        QCOMPARE(
+            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("AADT"),
+                                          QStringLiteral(">="), QStringLiteral("50000"))),
+            2);
         QCOMPARE(rs.text(0, 0), QStringLiteral("3-3-301"));
         QCOMPARE(rs.text(1, 0), QStringLiteral("1-1-102"));
         QCOMPARE(data.runQuery(c.composeTitleSort(QStringLiteral("AADT"))), 2);
         QCOMPARE(rs.text(0, 0), QStringLiteral("1-1-102"));
 
         // "like" matches anywhere in the value, ignoring case.
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("Station Number"),
-                                               QStringLiteral("like"), QStringLiteral("20"))), 2);
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
-                                               QStringLiteral("like"), QStringLiteral("bram"))), 2);
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
-                                               QStringLiteral("="), QStringLiteral("nowhere"))), 0);
+        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"),
+                                               QStringLiteral("Station Number"),
+                                               QStringLiteral("like"), QStringLiteral("20"))),
+                 2);
+        QCOMPARE(
+            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
+                                          QStringLiteral("like"), QStringLiteral("bram"))),
+            2);
+        QCOMPARE(
+            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
+                                          QStringLiteral("="), QStringLiteral("nowhere"))),
+            0);
         QVERIFY(rs.isOpen());
         QCOMPARE(rs.recNo(), -1);
         QVERIFY(rs.eof());
@@ -210,7 +249,8 @@ private slots:
     {
         StationData data;
         data.open(m_stations);
-        data.runQuery(data.composer().composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {}));
+        data.runQuery(
+            data.composer().composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {}));
         QSignalSpy ran(&data, &StationData::queryRan);
         try {
             data.runQuery(QStringLiteral("SELECT * FROM \"no such table\""));
@@ -245,7 +285,8 @@ private slots:
             data.tableCatalog();
             QFAIL("a file that is not a database must fail at the first statement");
         } catch (const StradexError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("not a database")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("not a database")),
+                     qPrintable(e.message()));
         }
     }
 
@@ -253,7 +294,8 @@ private slots:
     {
         StationData data;
         data.open(m_stations);
-        data.runQuery(data.composer().composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {}));
+        data.runQuery(
+            data.composer().composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {}));
         ResultSet& rs = data.resultSet();
         QCOMPARE(rs.recNo(), 0);
         QVERIFY(!rs.eof());

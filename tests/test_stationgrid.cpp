@@ -1,11 +1,11 @@
-#include "data/widgets/gridindicatorheader.h"
 #include "data/querycomposer.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
+#include "data/widgets/gridindicatorheader.h"
 #include "data/widgets/stationgrid.h"
-#include "platform/widgets/imagelist.h"
 #include "platform/recordingseams.h"
+#include "platform/widgets/imagelist.h"
 #include "support/fixturedb.h"
 
 #include <QHeaderView>

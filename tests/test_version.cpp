@@ -15,14 +15,19 @@ private slots:
         QTest::addColumn<OptionalVersion>("version");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("prefixed");
-        QTest::newRow("3.0.0.0") << OptionalVersion(FileVersion{3u << 16, 0}) << "3.0.0.0" << " - Version 3.0.0.0";
+        QTest::newRow("3.0.0.0") << OptionalVersion(FileVersion{3u << 16, 0}) << "3.0.0.0"
+                                 << " - Version 3.0.0.0";
         QTest::newRow("numbers above 9")
-            << OptionalVersion(FileVersion{(10u << 16) | 2u, 1234u}) << "10.2.0.1234" << " - Version 10.2.0.1234";
-        QTest::newRow("word order") << OptionalVersion(FileVersion{(1u << 16) | 2u, (3u << 16) | 4u}) << "1.2.3.4"
-                                    << " - Version 1.2.3.4";
-        QTest::newRow("largest fields") << OptionalVersion(FileVersion{0xFFFFFFFFu, 0xFFFF0001u})
-                                        << "65535.65535.65535.1" << " - Version 65535.65535.65535.1";
-        QTest::newRow("no version") << OptionalVersion() << "" << "";
+            << OptionalVersion(FileVersion{(10u << 16) | 2u, 1234u}) << "10.2.0.1234"
+            << " - Version 10.2.0.1234";
+        QTest::newRow("word order")
+            << OptionalVersion(FileVersion{(1u << 16) | 2u, (3u << 16) | 4u}) << "1.2.3.4"
+            << " - Version 1.2.3.4";
+        QTest::newRow("largest fields")
+            << OptionalVersion(FileVersion{0xFFFFFFFFu, 0xFFFF0001u}) << "65535.65535.65535.1"
+            << " - Version 65535.65535.65535.1";
+        QTest::newRow("no version") << OptionalVersion() << ""
+                                    << "";
     }
     void format()
     {

@@ -1,12 +1,12 @@
 // Stradex: browse the traffic-count stations of the road agency.
 
-#include "app/widgets/fonts.h"
 #include "app/provisioning.h"
+#include "app/widgets/fonts.h"
 #include "app/widgets/uSplash.h"
 #include "app/widgets/uStradexMain.h"
 #include "dbresource.h"
-#include "platform/widgets/qtseams.h"
 #include "platform/stradexerror.h"
+#include "platform/widgets/qtseams.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -58,7 +58,8 @@ QString DataFolder::stationDatabaseFileFor(const QString& localDataFolder)
 namespace {
 [[noreturn]] void cannotWrite(const QString& path, const QString& reason)
 {
-    throw StradexError(QStringLiteral("Cannot write the station database file %1: %2").arg(path, reason));
+    throw StradexError(
+        QStringLiteral("Cannot write the station database file %1: %2").arg(path, reason));
 }
 
 QString systemError()
@@ -72,7 +73,8 @@ HeldDataFile provisionStationDatabase(const QString& resourcePath, const QString
     QFile resource(resourcePath);
     if (!resource.open(QIODevice::ReadOnly))
         throw StradexError(
-            QStringLiteral("The program's station database (resource \"zarndatabase\", %1) is missing.")
+            QStringLiteral(
+                "The program's station database (resource \"zarndatabase\", %1) is missing.")
                 .arg(resourcePath));
     const QByteArray bytes = resource.readAll();
     resource.close();
@@ -96,7 +98,8 @@ HeldDataFile provisionStationDatabase(const QString& resourcePath, const QString
         cannotWrite(path, systemError());
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -8,8 +8,15 @@ class HeldDataFile final
 {
 public:
     HeldDataFile() = default;
-    explicit HeldDataFile(int fd) : m_fd(fd) {}
-    HeldDataFile(HeldDataFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    explicit HeldDataFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    HeldDataFile(HeldDataFile&& other) noexcept
+        : m_fd(other.m_fd)
+    {
+        other.m_fd = -1;
+    }
     HeldDataFile& operator=(HeldDataFile&& other) noexcept;
     ~HeldDataFile();
     HeldDataFile(const HeldDataFile&) = delete;

@@ -23,8 +23,8 @@ void Cursor::open()
         fail();
     const QByteArray sql = m_sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &stmt, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db.handle(), sql.constData(), int(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(stmt);
         fail();
     }
@@ -46,7 +46,8 @@ void Cursor::open()
         if (declared && *declared)
             m_types << fieldTypeFromDeclaredType(declared);
         else
-            m_types << fieldTypeFromStorageClass(m_eof ? SQLITE_NULL : sqlite3_column_type(stmt, i));
+            m_types << fieldTypeFromStorageClass(m_eof ? SQLITE_NULL
+                                                       : sqlite3_column_type(stmt, i));
     }
 }
 

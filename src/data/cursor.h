@@ -12,7 +12,10 @@ struct sqlite3_stmt;
 class Cursor final
 {
 public:
-    explicit Cursor(Database& db) : m_db(db) {}
+    explicit Cursor(Database& db)
+        : m_db(db)
+    {
+    }
     ~Cursor();
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;

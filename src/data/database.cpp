@@ -2,9 +2,9 @@
 
 #include "platform/stradexerror.h"
 
-#include <sqlite3.h>
-
 #include <QFile>
+
+#include <sqlite3.h>
 
 Database::~Database()
 {
@@ -21,10 +21,11 @@ void Database::open(const QString& path)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                  : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString reason =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw StradexError(QStringLiteral("Cannot open the station database %1: %2").arg(path, reason));
+        throw StradexError(
+            QStringLiteral("Cannot open the station database %1: %2").arg(path, reason));
     }
     m_db = db;
 }

@@ -1,8 +1,8 @@
 #include "data/fieldtype.h"
 
-#include <sqlite3.h>
-
 #include <QByteArray>
+
+#include <sqlite3.h>
 
 FieldType fieldTypeFromDeclaredType(QByteArrayView declaredType)
 {

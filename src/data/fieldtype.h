@@ -3,7 +3,13 @@
 #include <QByteArrayView>
 
 // The value type of a result field.
-enum class FieldType { Text, Integer, Float, Blob };
+enum class FieldType
+{
+    Text,
+    Integer,
+    Float,
+    Blob
+};
 
 // The field type that a declared column type gives by SQLite's affinity rules:
 // INT gives an integer; CHAR, CLOB or TEXT a text; BLOB a binary; REAL, FLOA, DOUB

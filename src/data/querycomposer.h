@@ -3,7 +3,12 @@
 #include <QString>
 
 // The kind of area that a navigator entry stands for.
-enum class AreaKind { AllCounties, County, Municipality };
+enum class AreaKind
+{
+    AllCounties,
+    County,
+    Municipality
+};
 
 // Composes the station statements from the current table, the navigator's area, the
 // filter bar's condition and the title-click sort, and keeps the query state between
@@ -32,8 +37,8 @@ public:
 
     // Sets the current query to the base query with the one condition K O V and returns
     // the statement to run, ordered by K. selectedNodeText is the navigator's selection.
-    QString composeFilter(const QString& selectedNodeText, const QString& column,
-                          const QString& op, const QString& value);
+    QString composeFilter(const QString& selectedNodeText, const QString& column, const QString& op,
+                          const QString& value);
 
     // Flips the sort toggle and returns the current query ordered by the field,
     // descending when the toggle is now true. The current query does not change.

@@ -2,10 +2,9 @@
 
 #include "data/cursor.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,7 +48,10 @@ std::uint32_t readLength(const char* block, int index)
 
 } // namespace
 
-ResultSet::ResultSet(QObject* parent) : QObject(parent) {}
+ResultSet::ResultSet(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ResultSet::~ResultSet() = default;
 
@@ -204,9 +206,8 @@ std::uint64_t* ResultSet::appendFixedRow()
 char* ResultSet::allocateText(std::size_t bytes, std::uint64_t& ref)
 {
     if (m_arena.empty() || m_arena.back().size - m_arena.back().used < bytes) {
-        std::size_t size = m_arena.empty()
-                               ? FirstArenaChunk
-                               : std::min(m_arena.back().size * 2, LargestArenaChunk);
+        std::size_t size = m_arena.empty() ? FirstArenaChunk
+                                           : std::min(m_arena.back().size * 2, LargestArenaChunk);
         size = std::max(size, bytes);
         if (m_nextSpareArena < m_spareArena.size() && m_spareArena[m_nextSpareArena].size >= bytes)
             m_arena.push_back(std::move(m_spareArena[m_nextSpareArena++]));
@@ -222,8 +223,8 @@ char* ResultSet::allocateText(std::size_t bytes, std::uint64_t& ref)
 
 const std::uint64_t* ResultSet::fixedRow(int row) const
 {
-    return m_fixed[std::size_t(row / m_rowsPerChunk)].get()
-           + std::size_t(row % m_rowsPerChunk) * m_stride;
+    return m_fixed[std::size_t(row / m_rowsPerChunk)].get() +
+           std::size_t(row % m_rowsPerChunk) * m_stride;
 }
 
 const char* ResultSet::textBlock(int row) const
@@ -385,7 +386,8 @@ void ResultSet::enableControls()
 
 std::size_t ResultSet::overheadBytes() const
 {
-    std::size_t bytes = (m_fixed.size() + m_spareFixed.size()) * FixedChunkWords * sizeof(std::uint64_t);
+    std::size_t bytes =
+        (m_fixed.size() + m_spareFixed.size()) * FixedChunkWords * sizeof(std::uint64_t);
     for (const ArenaChunk& c : m_arena)
         bytes += c.size;
     for (std::size_t i = m_nextSpareArena; i < m_spareArena.size(); ++i)

@@ -1,6 +1,9 @@
 #include "data/stationdata.h"
 
-StationData::StationData(QObject* parent) : QObject(parent) {}
+StationData::StationData(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void StationData::open(const QString& path)
 {

@@ -3,7 +3,8 @@
 // The twelve fields of a station record, numbered as the program refers to them.
 // The grid column that shows field k is column k - 1.
 namespace StationField {
-enum Number : int {
+enum Number : int
+{
     StationNumber = 1,
     StreetRouteName = 2,
     Location = 3,

@@ -6,12 +6,12 @@
 // so that a test can point a component at its own loopback server.
 struct Config
 {
-    QString reportServer;         // scheme and host, no trailing slash
-    QString photoServer;          // ends in the images folder's slash
+    QString reportServer; // scheme and host, no trailing slash
+    QString photoServer;  // ends in the images folder's slash
     QString googleMapsHost;
     QString yahooMapsHost;
     QString microsoftMapsHost;
-    QString reportMapsHost;       // host of the map API that HTML reports load
+    QString reportMapsHost; // host of the map API that HTML reports load
     QString mapSearchPage;
     QString slideShowPluginPage;
     QString headerImageUrl;

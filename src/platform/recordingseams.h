@@ -39,8 +39,8 @@ public:
         ++clears;
     }
 
-    QString answer;                 // what the user types; empty cancels
-    QList<SaveDialogOptions> runs;  // the options of every run
+    QString answer;                // what the user types; empty cancels
+    QList<SaveDialogOptions> runs; // the options of every run
     int clears = 0;
 
 private:

@@ -18,6 +18,7 @@ QString insert(const QString& table, const QStringList& values);
 // A row of the station table with the usual values, overriding county and
 // municipality, station number and AADT.
 QString station(const QString& table, const QString& number, const QString& county,
-                const QString& municipality, int aadt, const QString& images = QStringLiteral("NULL"));
+                const QString& municipality, int aadt,
+                const QString& images = QStringLiteral("NULL"));
 
 } // namespace FixtureDb

@@ -5,12 +5,11 @@
 
 #include "stationgenerator.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -18,9 +17,10 @@ namespace {
 
 constexpr std::uint64_t kSeed = 0x5354524144455832ull; // fixed: the file is the same at every build
 
-const char* kColumns = "(SI_STATION_NUM TEXT%s, SI_SRI TEXT, SI_MP NUMERIC, SI_STREET_NAME TEXT, "
-                       "SI_LOCATION TEXT, SI_LAT NUMERIC, SI_LON NUMERIC, AADT INTEGER, REPORT TEXT, "
-                       "municipality_descr TEXT, county_descr TEXT, IMAGENAMES TEXT)";
+const char* kColumns =
+    "(SI_STATION_NUM TEXT%s, SI_SRI TEXT, SI_MP NUMERIC, SI_STREET_NAME TEXT, "
+    "SI_LOCATION TEXT, SI_LAT NUMERIC, SI_LON NUMERIC, AADT INTEGER, REPORT TEXT, "
+    "municipality_descr TEXT, county_descr TEXT, IMAGENAMES TEXT)";
 
 void check(sqlite3* db, int rc)
 {
@@ -48,7 +48,8 @@ void createTable(sqlite3* db, const std::string& name, bool keyed)
 class Inserter
 {
 public:
-    Inserter(sqlite3* db, const std::string& table) : m_db(db)
+    Inserter(sqlite3* db, const std::string& table)
+        : m_db(db)
     {
         const std::string sql = "INSERT INTO \"" + table + "\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
         check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr));

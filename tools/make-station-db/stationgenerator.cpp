@@ -35,35 +35,38 @@ std::string format(const char* pattern, long long a)
 }
 
 const std::vector<std::string> kCounties = {
-    "Wexmoor",  "Bramton",   "Calder",    "Dunhollow", "Elmsreach", "Fallowfen", "Greyhaven",
-    "Harrowby", "Ironvale",  "Juniper",   "Kestrel",   "Larchmont", "Marwick",   "Northmere",
-    "Oakridge", "Pellham",   "Quarry",    "Ravensby",  "Stillwater", "Thornbury", "Birchwood",
+    "Wexmoor",  "Bramton",  "Calder",  "Dunhollow", "Elmsreach",  "Fallowfen", "Greyhaven",
+    "Harrowby", "Ironvale", "Juniper", "Kestrel",   "Larchmont",  "Marwick",   "Northmere",
+    "Oakridge", "Pellham",  "Quarry",  "Ravensby",  "Stillwater", "Thornbury", "Birchwood",
 };
 
 const std::vector<std::string> kPlacePrefixes = {
-    "Ash",  "Bell", "Cedar", "Deer",  "East",  "Fair",  "Glen", "High", "Lake", "Mill",
-    "North", "Oak", "Pine",  "River", "Spring", "West", "Wood", "Stone", "Maple", "Rock",
-    "Clear", "Fox", "Green", "Red",   "Silver", "South", "Elk", "Hazel", "Briar", "Cold",
+    "Ash",   "Bell", "Cedar", "Deer",  "East",   "Fair",  "Glen", "High",  "Lake",  "Mill",
+    "North", "Oak",  "Pine",  "River", "Spring", "West",  "Wood", "Stone", "Maple", "Rock",
+    "Clear", "Fox",  "Green", "Red",   "Silver", "South", "Elk",  "Hazel", "Briar", "Cold",
 };
 const std::vector<std::string> kPlaceSuffixes = {
-    "field", "ton", "ville", "wood", "brook", "dale", "ford", "haven", "port", "view",
-    "burg", "mont", "ridge", "water", "crest", "ham", "land", "side",
+    "field", "ton",  "ville", "wood",  "brook", "dale",  "ford", "haven", "port",
+    "view",  "burg", "mont",  "ridge", "water", "crest", "ham",  "land",  "side",
 };
-const std::vector<std::string> kPlaceKinds = {" Township", " Borough", " City", " Town", " Village", ""};
+const std::vector<std::string> kPlaceKinds = {" Township", " Borough", " City",
+                                              " Town",     " Village", ""};
 const std::vector<std::string> kSharedMunicipalities = {
     "Washington Township", "Union Township", "Franklin Borough", "Springfield", "Town",
 };
 
 const std::vector<std::string> kStreetWords = {
-    "OAK",      "ELM",     "MAPLE",    "MAIN",     "CHURCH",   "MILL",      "RIVER",   "LAKE",
-    "HILL",     "PARK",    "SPRUCE",   "CEDAR",    "WALNUT",   "CHESTNUT",  "RIDGE",   "VALLEY",
-    "SCHOOL",   "STATION", "BRIDGE",   "FERRY",    "CANAL",    "FOREST",    "MEADOW",  "ORCHARD",
-    "QUARRY",   "SUMMIT",  "UNION",    "WASHINGTON", "LINCOLN", "FRANKLIN", "JEFFERSON", "MADISON",
-    "HAMILTON", "PROSPECT", "HIGHLAND", "SUNSET",  "POND",     "BROAD",     "CENTER",  "GROVE",
+    "OAK",      "ELM",      "MAPLE",    "MAIN",       "CHURCH",  "MILL",     "RIVER",     "LAKE",
+    "HILL",     "PARK",     "SPRUCE",   "CEDAR",      "WALNUT",  "CHESTNUT", "RIDGE",     "VALLEY",
+    "SCHOOL",   "STATION",  "BRIDGE",   "FERRY",      "CANAL",   "FOREST",   "MEADOW",    "ORCHARD",
+    "QUARRY",   "SUMMIT",   "UNION",    "WASHINGTON", "LINCOLN", "FRANKLIN", "JEFFERSON", "MADISON",
+    "HAMILTON", "PROSPECT", "HIGHLAND", "SUNSET",     "POND",    "BROAD",    "CENTER",    "GROVE",
 };
-const std::vector<std::string> kStreetKinds = {"RD", "ST", "AVE", "BLVD", "LN", "PIKE", "TPKE", "DR"};
+const std::vector<std::string> kStreetKinds = {"RD", "ST",   "AVE",  "BLVD",
+                                               "LN", "PIKE", "TPKE", "DR"};
 const std::vector<std::string> kDirections = {"N", "S", "E", "W"};
-const std::vector<std::string> kSriSuffixes = {"__", "__", "__", "_N", "_S", "_E", "_W", "NB", "SB", "_1"};
+const std::vector<std::string> kSriSuffixes = {"__", "__", "__", "_N", "_S",
+                                               "_E", "_W", "NB", "SB", "_1"};
 
 std::string streetName(Random& r)
 {
@@ -76,10 +79,12 @@ std::string streetName(Random& r)
         s = "COUNTY ROUTE " + std::to_string(r.between(500, 699));
         break;
     case 2:
-        s = "US ROUTE " + std::to_string(r.pick(std::vector<int>{1, 9, 22, 30, 46, 130, 202, 206, 322}));
+        s = "US ROUTE " +
+            std::to_string(r.pick(std::vector<int>{1, 9, 22, 30, 46, 130, 202, 206, 322}));
         break;
     case 3:
-        s = "INTERSTATE " + std::to_string(r.pick(std::vector<int>{76, 78, 80, 81, 84, 95, 280, 287}));
+        s = "INTERSTATE " +
+            std::to_string(r.pick(std::vector<int>{76, 78, 80, 81, 84, 95, 280, 287}));
         if (r.chance(40))
             s += r.chance(50) ? " EASTBOUND" : " WESTBOUND";
         if (r.chance(10))
@@ -114,12 +119,13 @@ std::string location(Random& r, const std::string& municipality)
     if (form < 7) {
         s = "BET " + crossStreet(r) + " & " + crossStreet(r);
     } else if (form < 13) {
-        s = std::to_string(r.between(0, 4)) + "." + std::to_string(r.between(1, 9)) + " MI "
-            + r.pick(kDirections) + " OF " + crossStreet(r);
+        s = std::to_string(r.between(0, 4)) + "." + std::to_string(r.between(1, 9)) + " MI " +
+            r.pick(kDirections) + " OF " + crossStreet(r);
     } else if (form < 16) {
         s = r.pick(kDirections) + " OF " + crossStreet(r) + " INTERCHANGE";
     } else if (form < 18) {
-        s = "AT " + crossStreet(r) + " " + r.pick(std::vector<std::string>{"BRIDGE", "OVERPASS", "UNDERPASS"});
+        s = "AT " + crossStreet(r) + " " +
+            r.pick(std::vector<std::string>{"BRIDGE", "OVERPASS", "UNDERPASS"});
     } else {
         s = "BET " + crossStreet(r) + " & " + crossStreet(r) + " NEAR " + municipality + " LINE";
     }
@@ -147,8 +153,8 @@ std::optional<std::string> sri(Random& r)
 std::string stationNumber(Random& r)
 {
     if (r.chance(88))
-        return std::to_string(r.between(1, 9)) + "-" + std::to_string(r.between(0, 9)) + "-"
-               + std::to_string(r.between(100, 999));
+        return std::to_string(r.between(1, 9)) + "-" + std::to_string(r.between(0, 9)) + "-" +
+               std::to_string(r.between(100, 999));
     std::string s;
     const int letters = r.between(2, 3);
     for (int i = 0; i < letters; ++i)
@@ -176,8 +182,8 @@ std::int64_t aadt(Random& r)
 std::string reportName(Random& r, const std::string& station, int year)
 {
     const std::string yy = format("%02lld", year % 100);
-    std::string name = station + "-wrpt-" + yy + "_" + format("%02lld", r.between(1, 12)) + "_"
-                       + format("%02lld", r.between(1, 28)) + "_" + yy;
+    std::string name = station + "-wrpt-" + yy + "_" + format("%02lld", r.between(1, 12)) + "_" +
+                       format("%02lld", r.between(1, 28)) + "_" + yy;
     const int k = r.between(0, 99);
     if (k < 90)
         return name + ".html";
@@ -195,8 +201,10 @@ std::optional<std::string> imageNames(Random& r, const std::string& station, int
     if (r.chance(45))
         return std::nullopt;
     const int k = r.between(0, 99);
-    int count = k < 60 ? r.between(1, 3) : k < 85 ? r.between(4, 6) : k < 95 ? r.between(7, 9)
-                                                                              : r.between(10, 13);
+    int count = k < 60   ? r.between(1, 3)
+                : k < 85 ? r.between(4, 6)
+                : k < 95 ? r.between(7, 9)
+                         : r.between(10, 13);
     const bool sketch = r.chance(35);
     const std::string yy = format("%02lld", year % 100);
     for (;; --count) {
@@ -249,7 +257,8 @@ std::vector<County> makeCounties(Random& r)
     return counties;
 }
 
-StationRow makeStation(Random& r, const std::vector<County>& counties, const std::string& number, int year)
+StationRow makeStation(Random& r, const std::vector<County>& counties, const std::string& number,
+                       int year)
 {
     const County& c = r.pick(counties);
     StationRow s;

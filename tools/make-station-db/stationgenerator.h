@@ -11,14 +11,20 @@
 class Random
 {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
 
     std::uint64_t next();
     // A number in [lo, hi], both included.
     int between(int lo, int hi);
     // True with a chance of percent in a hundred.
     bool chance(int percent) { return between(0, 99) < percent; }
-    template <typename T> const T& pick(const std::vector<T>& v) { return v[std::size_t(between(0, int(v.size()) - 1))]; }
+    template <typename T> const T& pick(const std::vector<T>& v)
+    {
+        return v[std::size_t(between(0, int(v.size()) - 1))];
+    }
 
 private:
     std::uint64_t m_state;

@@ -7,9 +7,9 @@
 #include "dbresource.h"
 #include "siteserver.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 

@@ -9,12 +9,14 @@
 
 #include <QHostAddress>
 
-SiteServer::SiteServer(const Options& options) : m_options(options)
+SiteServer::SiteServer(const Options& options)
+    : m_options(options)
 {
     m_http.route(QStringLiteral("/"), [] {
-        return QHttpServerResponse(QByteArrayLiteral("text/html"),
-                                   QByteArrayLiteral("<html><head><title>Korva site stand-in</title></head>"
-                                                     "<body><h1>Korva site stand-in</h1></body></html>"));
+        return QHttpServerResponse(
+            QByteArrayLiteral("text/html"),
+            QByteArrayLiteral("<html><head><title>Korva site stand-in</title></head>"
+                              "<body><h1>Korva site stand-in</h1></body></html>"));
     });
     UpdateOffer::addRoutes(*this);
     addManualRoute(*this);

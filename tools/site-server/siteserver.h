@@ -12,10 +12,10 @@ class SiteServer final
 public:
     struct Options
     {
-        QString databasePath;  // the station database whose stations are served
-        QString webModules;    // the npm packages folder (web/node_modules)
-        QString stateFolder;   // where made files are kept between requests
-        QString tileAddress;   // map tile address template ({z}/{x}/{y}); empty: no tiles
+        QString databasePath; // the station database whose stations are served
+        QString webModules;   // the npm packages folder (web/node_modules)
+        QString stateFolder;  // where made files are kept between requests
+        QString tileAddress;  // map tile address template ({z}/{x}/{y}); empty: no tiles
     };
 
     explicit SiteServer(const Options& options);

@@ -71,9 +71,10 @@ TAboutBox::TAboutBox(const Config& config, AddressOpener& addresses, QWidget* pa
 
     m_productName = makeLabel(QStringLiteral("ProductName"), QStringLiteral("Korva Stradex"),
                               m_infoPanel, {88, 16});
-    m_version =
-        makeLabel(QStringLiteral("Version"), QStringLiteral("Version: 2.0.0"), m_infoPanel, {88, 35});
-    m_copyright = makeLabel(QStringLiteral("Copyright"), config.rightsNotice, m_infoPanel, {88, 54});
+    m_version = makeLabel(QStringLiteral("Version"), QStringLiteral("Version: 2.0.0"), m_infoPanel,
+                          {88, 35});
+    m_copyright =
+        makeLabel(QStringLiteral("Copyright"), config.rightsNotice, m_infoPanel, {88, 54});
     // One line: a notice wider than the panel is shortened, and shown whole as a tip.
     const int room = m_infoPanel->width() - m_copyright->x() - 4;
     m_copyright->setText(
@@ -81,8 +82,9 @@ TAboutBox::TAboutBox(const Config& config, AddressOpener& addresses, QWidget* pa
     m_copyright->setToolTip(config.rightsNotice);
     m_copyright->adjustSize();
 
-    m_supportLink = makeLabel(QStringLiteral("Label1"),
-                         QStringLiteral("Click here for technical support"), m_infoPanel, {90, 72});
+    m_supportLink =
+        makeLabel(QStringLiteral("Label1"), QStringLiteral("Click here for technical support"),
+                  m_infoPanel, {90, 72});
     m_supportLink->setStyleSheet(QStringLiteral("color: blue;"));
     QFont linkFont = m_supportLink->font();
     linkFont.setUnderline(true);

@@ -1,19 +1,19 @@
 #include "app/widgets/uStradexMain.h"
 
-#include "app/widgets/commanddock.h"
 #include "app/dockcommands.h"
-#include "app/widgets/dockitem.h"
-#include "app/widgets/qtupdateprompts.h"
-#include "app/widgets/uStradexABOUT.h"
 #include "app/updatecheck.h"
 #include "app/version.h"
 #include "app/webupdate.h"
-#include "data/widgets/areanavigator.h"
+#include "app/widgets/commanddock.h"
+#include "app/widgets/dockitem.h"
+#include "app/widgets/qtupdateprompts.h"
+#include "app/widgets/uStradexABOUT.h"
 #include "data/areatree.h"
-#include "data/widgets/filterbar.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
+#include "data/widgets/areanavigator.h"
+#include "data/widgets/filterbar.h"
 #include "data/widgets/stationgrid.h"
 #include "export/exportcommands.h"
 #include "export/htmlreportwriter.h"
@@ -21,8 +21,8 @@
 #include "map/widgets/stationmapwidget.h"
 #include "photos/widgets/photopanel.h"
 #include "platform/addressopener.h"
-#include "platform/widgets/imagelist.h"
 #include "platform/messagesink.h"
+#include "platform/widgets/imagelist.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -97,12 +97,14 @@ void TfrmMainStradex::buildParts()
     m_stationMap = new StationMapWidget(map);
     m_mapContainer->layout()->addWidget(m_stationMap);
 
-    m_photoPanel = new PhotoPanel(m_env.config.photoServer, *m_env.messages, *m_env.addresses, this);
+    m_photoPanel =
+        new PhotoPanel(m_env.config.photoServer, *m_env.messages, *m_env.addresses, this);
     m_photoPanel->setPlacementWidgets(m_grid, m_gridPanel);
 
     m_exporter = std::make_unique<SelectionExporter>(*this);
     m_exporter->setHtmlReportWriter([this](const QString& path) {
-        HtmlReportWriter::forProgram(m_env.config, currentTable(), m_data->resultSet().recordCount())
+        HtmlReportWriter::forProgram(m_env.config, currentTable(),
+                                     m_data->resultSet().recordCount())
             .WriteHtmlReport(path, m_data->stationQuery());
     });
     m_exportCommands = new ExportCommands(*m_exporter, this);

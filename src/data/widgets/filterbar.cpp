@@ -1,8 +1,8 @@
 #include "data/widgets/filterbar.h"
 
 #include "data/querycomposer.h"
-#include "data/widgets/recordnavigator.h"
 #include "data/stationdata.h"
+#include "data/widgets/recordnavigator.h"
 #include "platform/messagesink.h"
 
 #include <QComboBox>

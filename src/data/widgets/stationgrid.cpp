@@ -1,11 +1,11 @@
 #include "data/widgets/stationgrid.h"
 
-#include "data/widgets/gridindicatorheader.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
-#include "data/widgets/stationgriddelegate.h"
 #include "data/stationgridrules.h"
+#include "data/widgets/gridindicatorheader.h"
+#include "data/widgets/stationgriddelegate.h"
 #include "platform/addressopener.h"
 
 #include <QHeaderView>

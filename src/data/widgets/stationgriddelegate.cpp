@@ -2,9 +2,9 @@
 
 #include "data/stationdata.h"
 #include "data/stationgridrules.h"
-#include "platform/widgets/imagelist.h"
 #include "platform/messagesink.h"
 #include "platform/stradexerror.h"
+#include "platform/widgets/imagelist.h"
 
 #include <QPainter>
 

@@ -197,8 +197,7 @@ PhotoPanel::PhotoPanel(const QString& photoServer, MessageSink& messages, Addres
     connect(m_webImage, &WebImage::doubleClicked, this, &PhotoPanel::WebImage1DblClick);
     connect(m_webImage, &WebImage::downloadProgressed, this,
             &PhotoPanel::WebImage1DownLoadProgress);
-    connect(m_webImage, &WebImage::downloadCompleted, this,
-            &PhotoPanel::WebImage1DownLoadComplete);
+    connect(m_webImage, &WebImage::downloadCompleted, this, &PhotoPanel::WebImage1DownLoadComplete);
 
     hide();
 }

@@ -7,7 +7,8 @@
 // station grid, the station list and the photo viewer. Index 6 is the grey copy of 5,
 // index 20 the grey copy of 19.
 namespace ImageList {
-enum Index : int {
+enum Index : int
+{
     PhotoPresent = 5,
     NoPhotos = 6,
     Report = 7,

@@ -11,7 +11,10 @@
 class QtMessageSink final : public MessageSink
 {
 public:
-    explicit QtMessageSink(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit QtMessageSink(QWidget* parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void message(const QString& text) override;
@@ -33,7 +36,10 @@ public:
 class QtSaveDialog final : public SaveDialog
 {
 public:
-    explicit QtSaveDialog(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit QtSaveDialog(QWidget* parent = nullptr)
+        : m_parent(parent)
+    {
+    }
 
     bool run(const SaveDialogOptions& options) override;
     QString fileName() const override { return m_fileName; }
