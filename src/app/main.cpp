@@ -48,8 +48,12 @@ int main(int argc, char** argv)
     std::unique_ptr<TfrmMainStradex> mainWindow;
     QString startError;
     try {
-        MainWindowEnvironment env{Config::defaults(), &messages, &addresses, &saveDialog,
-                                  DataFolder::stationDatabaseFileFor(localData)};
+        MainWindowEnvironment env;
+        env.config = Config::defaults();
+        env.messages = &messages;
+        env.addresses = &addresses;
+        env.saveDialog = &saveDialog;
+        env.databasePath = DataFolder::stationDatabaseFileFor(localData);
         mainWindow = std::make_unique<TfrmMainStradex>(env);
         messages.setParent(mainWindow.get());
     } catch (const std::exception& e) {
