@@ -3,6 +3,8 @@
 #include "app/widgets/dockitem.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/uStradexMain.h"
+#include "data/cursor.h"
+#include "data/database.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
@@ -30,8 +32,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <sqlite3.h>
-
 namespace {
 
 using UserInput::pick;
@@ -47,43 +47,40 @@ void type(QWidget* edit, const QString& text)
     }
 }
 
-// Reads the station database directly, with bound values, to check what the window shows.
+// Reads the station database directly, to check what the window shows. Each "?" of a
+// statement stands for the next of the values, put in as a quoted literal.
 class Reference
 {
 public:
-    explicit Reference(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Reference() { sqlite3_close(m_db); }
+    explicit Reference(const QString& path) { m_db.open(path); }
 
-    QStringList column(const QString& sql, const QStringList& values = {}) const
+    QStringList column(const QString& sql, const QStringList& values = {})
     {
-        sqlite3_stmt* stmt = nullptr;
+        QString statement = sql;
+        qsizetype at = 0;
+        for (QString value : values) {
+            const QString literal = QLatin1Char('\'') +
+                                    value.replace(QLatin1Char('\''), QLatin1String("\'\'")) +
+                                    QLatin1Char('\'');
+            at = statement.indexOf(QLatin1Char('?'), at);
+            statement.replace(at, 1, literal);
+            at += literal.size();
+        }
+        Cursor rows(m_db);
+        rows.setSql(statement);
         QStringList out;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            qFatal("reference statement failed: %s", sqlite3_errmsg(m_db));
-        QList<QByteArray> keep;
-        for (int i = 0; i < values.size(); ++i) {
-            keep << values.at(i).toUtf8();
-            sqlite3_bind_text(stmt, i + 1, keep.last().constData(), int(keep.last().size()),
-                              SQLITE_STATIC);
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            out << (text ? QString::fromUtf8(text) : QString());
-        }
-        sqlite3_finalize(stmt);
+        for (rows.open(); !rows.eof(); rows.next())
+            out << rows.fieldText(0);
         return out;
     }
 
-    int count(const QString& sql, const QStringList& values = {}) const
+    int count(const QString& sql, const QStringList& values = {})
     {
         return column(sql, values).value(0).toInt();
     }
 
 private:
-    sqlite3* m_db = nullptr;
+    Database m_db;
 };
 
 QStringList gridColumn(const ResultSet& rs, StationField::Number field)
@@ -494,12 +491,11 @@ private slots:
         QFile::remove(db);
         QVERIFY(QFile::copy(m_db, db));
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        sqlite3* handle = nullptr;
-        QCOMPARE(sqlite3_open(db.toUtf8().constData(), &handle), SQLITE_OK);
-        QCOMPARE(
-            sqlite3_exec(handle, "CREATE TABLE \"aaa broken\" (x TEXT)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(handle);
+        {
+            Database handle;
+            handle.open(db);
+            handle.execute(QStringLiteral("CREATE TABLE \"aaa broken\" (x TEXT)"));
+        }
 
         open(db);
         show();

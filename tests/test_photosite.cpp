@@ -1,6 +1,8 @@
 // The photo server on the site stand-in: a picture for every image name the program can
 // ask for, made once and kept, announced with its length.
 
+#include "data/cursor.h"
+#include "data/database.h"
 #include "dbresource.h"
 #include "photos/imagenames.h"
 #include "photosstore.h"
@@ -16,7 +18,6 @@
 #include <QTest>
 
 #include <memory>
-#include <sqlite3.h>
 
 class TestPhotoSite : public QObject
 {
@@ -68,22 +69,17 @@ private slots:
     // Every name that the program splits out of an image-names text of any table.
     void everyImageNameOfTheDatabaseIsServed()
     {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(m_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
+        Database db;
+        db.open(m_db);
         QSet<QString> expected;
         for (const char* table : {"aadt 2007", "aadt 2008", "all data"}) {
-            sqlite3_stmt* statement = nullptr;
-            const QByteArray sql = QByteArray("SELECT IMAGENAMES FROM \"") + table + "\"";
-            QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-                for (const QString& name : ImageNames::split(QString::fromUtf8(text)))
+            Cursor names(db);
+            names.setSql(QStringLiteral("SELECT IMAGENAMES FROM \"%1\"").arg(table));
+            for (names.open(); !names.eof(); names.next()) {
+                for (const QString& name : ImageNames::split(names.fieldText(0)))
                     expected.insert(name);
             }
-            sqlite3_finalize(statement);
         }
-        sqlite3_close(db);
         QVERIFY(expected.size() > 1000);
 
         PhotosStore store(m_db, QString());

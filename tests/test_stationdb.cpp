@@ -1,6 +1,8 @@
 // Checks the station database that the program embeds against what the program and
 // its users rely on: schema, row counts, value forms and the particular rows.
 
+#include "data/cursor.h"
+#include "data/database.h"
 #include "dbresource.h"
 
 #include <QFile>
@@ -8,43 +10,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sqlite3.h>
-
 class TestStationDb : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    sqlite3* m_db = nullptr;
+    Database m_db;
 
     QList<QVariantList> rows(const QString& sql)
     {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            qFatal("%s: %s", sqlite3_errmsg(m_db), qPrintable(sql));
+        Cursor cursor(m_db);
+        cursor.setSql(sql);
         QList<QVariantList> out;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (cursor.open(); !cursor.eof(); cursor.next()) {
             QVariantList row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_NULL:
-                    row << QVariant();
-                    break;
-                case SQLITE_INTEGER:
-                    row << qlonglong(sqlite3_column_int64(stmt, i));
-                    break;
-                case SQLITE_FLOAT:
-                    row << sqlite3_column_double(stmt, i);
-                    break;
-                default:
-                    row << QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-                }
-            }
+            for (int i = 0; i < cursor.fieldCount(); ++i)
+                row << cursor.value(i);
             out << row;
         }
-        sqlite3_finalize(stmt);
         return out;
     }
     QVariant value(const QString& sql) { return rows(sql).value(0).value(0); }
@@ -63,10 +47,8 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("zarn.db"));
         QVERIFY(QFile::copy(stationDatabaseResource(), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
+        m_db.open(file);
     }
-    void cleanupTestCase() { sqlite3_close(m_db); }
 
     void fileFormat()
     {

@@ -103,6 +103,20 @@ QString Cursor::fieldText(int i) const
     return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i));
 }
 
+QVariant Cursor::value(int i) const
+{
+    if (isNull(i))
+        return QVariant();
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, i);
+    default:
+        return fieldText(i);
+    }
+}
+
 qint64 Cursor::fieldInt(const QString& name) const
 {
     const int i = fieldIndex(name);

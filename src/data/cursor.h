@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class Database;
 struct sqlite3_stmt;
@@ -40,6 +41,9 @@ public:
     bool isNull(int i) const;
     // The value of field i of the current row as text, full length; NULL reads as "".
     QString fieldText(int i) const;
+    // The value of field i of the current row as the engine stores it: a null QVariant,
+    // a qlonglong, a double or a QString.
+    QVariant value(int i) const;
     // The value of the named field of the current row as an integer.
     qint64 fieldInt(const QString& name) const;
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
-// The one connection to the station database file; the program only reads through it.
+// A connection to a station database file. The program only reads through it; the
+// tools that make station databases also create and fill one.
 class Database final
 {
 public:
@@ -16,15 +18,25 @@ public:
     // Opens an existing file read-write without creating it. A missing file, or one
     // that cannot be opened, raises an error that names the file.
     void open(const QString& path);
+    // Creates a new, empty database file, replacing one that is there.
+    void create(const QString& path);
+    // Runs one or more statements that return no rows (a script), raising an error with
+    // the engine's message when one fails.
+    void execute(const QString& sql);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
+    // The names of the tables in the file, in the engine's order of names.
+    QStringList tableNames() const;
+
     // The engine's message for the last failure on this connection.
     QString lastError() const;
 
 private:
+    void openWith(const QString& path, int flags);
+
     sqlite3* m_db = nullptr;
     QString m_path;
 };

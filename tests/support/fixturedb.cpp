@@ -1,9 +1,10 @@
 #include "support/fixturedb.h"
 
+#include "data/database.h"
+#include "platform/stradexerror.h"
+
 #include <QFile>
 #include <QTest>
-
-#include <sqlite3.h>
 
 QString FixtureDb::stationColumns()
 {
@@ -15,16 +16,14 @@ QString FixtureDb::stationColumns()
 
 void FixtureDb::create(const QString& path, const QStringList& statements)
 {
-    QFile::remove(path);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        qFatal("cannot create fixture %s", qPrintable(path));
-    for (const QString& s : statements) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
-            qFatal("fixture statement failed: %s: %s", err, qPrintable(s));
+    try {
+        Database db;
+        db.create(path);
+        for (const QString& s : statements)
+            db.execute(s);
+    } catch (const StradexError& e) {
+        qFatal("cannot create fixture %s: %s", qPrintable(path), qPrintable(e.message()));
     }
-    sqlite3_close(db);
 }
 
 QString FixtureDb::insert(const QString& table, const QStringList& values)

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Small station databases for tests, written with the SQLite C API.
+// Small station databases for tests.
 namespace FixtureDb {
 
 // The twelve station columns with their declared types.

@@ -1,5 +1,8 @@
 #include "maproutes.h"
 
+#include "data/cursor.h"
+#include "data/database.h"
+#include "platform/stradexerror.h"
 #include "siteserver.h"
 
 #include <QDir>
@@ -12,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -44,21 +46,22 @@ QByteArray readResource(const QString& path)
 QJsonArray stationArea(const QString& databasePath)
 {
     double box[4] = {40.0, -78.0, 43.0, -74.5};
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        const char* sql =
-            "SELECT min(SI_LAT), min(SI_LON), max(SI_LAT), max(SI_LON) FROM \"all data\" "
-            "WHERE SI_LAT BETWEEN -90 AND 90 AND SI_LON BETWEEN -180 AND 180";
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+    try {
+        Database db;
+        db.open(databasePath);
+        Cursor corners(db);
+        corners.setSql(
+            QStringLiteral("SELECT min(SI_LAT), min(SI_LON), max(SI_LAT), max(SI_LON) FROM "
+                           "\"all data\" WHERE SI_LAT BETWEEN -90 AND 90 AND SI_LON BETWEEN "
+                           "-180 AND 180"));
+        corners.open();
+        if (!corners.isNull(0)) {
             for (int i = 0; i < 4; ++i)
-                box[i] = sqlite3_column_double(stmt, i);
+                box[i] = corners.value(i).toDouble();
         }
-        sqlite3_finalize(stmt);
+    } catch (const StradexError&) {
+        // No database or no station table: the state's box.
     }
-    sqlite3_close(db);
     return QJsonArray{QJsonArray{box[0], box[1]}, QJsonArray{box[2], box[3]}};
 }
 

@@ -1,5 +1,9 @@
 #include "photosstore.h"
 
+#include "data/cursor.h"
+#include "data/database.h"
+#include "platform/stradexerror.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -8,16 +12,9 @@
 #include <QSaveFile>
 #include <QUrl>
 
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
-
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text) : QString();
-}
 
 // Image names as the program splits them, for the plain comma lists the database holds.
 QStringList splitNames(const QString& text)
@@ -55,57 +52,53 @@ void PhotosStore::readNames()
     if (m_read)
         return;
     m_read = true;
-    sqlite3* db = nullptr;
-    if (m_databasePath.isEmpty() || sqlite3_open_v2(m_databasePath.toUtf8().constData(), &db,
-                                                    SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (m_databasePath.isEmpty())
         return;
+    Database db;
+    try {
+        db.open(m_databasePath);
+        for (const QString& table : db.tableNames())
+            readTable(db, table);
+    } catch (const StradexError&) {
+        // No database: the store knows no photos.
     }
-    QStringList tables;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
-                           -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            tables << columnText(statement, 0);
-    }
-    sqlite3_finalize(statement);
+}
 
-    for (const QString& table : tables) {
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        const QByteArray sql = QStringLiteral("SELECT SI_STATION_NUM, SI_STREET_NAME, SI_LOCATION, "
-                                              "municipality_descr, county_descr, AADT, IMAGENAMES "
-                                              "FROM \"%1\" WHERE IMAGENAMES IS NOT NULL")
-                                   .arg(quoted)
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            continue; // a table without station columns
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const QStringList names = splitNames(columnText(statement, 6));
-            for (int i = 0; i < names.size(); ++i) {
-                if (m_subjects.contains(names.at(i)))
-                    continue;
-                PhotosSubject s;
-                s.name = names.at(i);
-                s.station = columnText(statement, 0);
-                s.route = columnText(statement, 1);
-                s.location = columnText(statement, 2);
-                s.municipality = columnText(statement, 3);
-                s.county = columnText(statement, 4);
-                s.aadt = columnText(statement, 5);
-                s.year = yearOf(s.name);
-                s.index = i;
-                s.count = int(names.size());
-                s.sketch = s.name.contains(QLatin1String("sketch"));
-                m_subjects.insert(s.name, s);
-                m_names << s.name;
-            }
-        }
-        sqlite3_finalize(statement);
+void PhotosStore::readTable(Database& db, const QString& table)
+{
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    Cursor rows(db);
+    rows.setSql(QStringLiteral("SELECT SI_STATION_NUM, SI_STREET_NAME, SI_LOCATION, "
+                               "municipality_descr, county_descr, AADT, IMAGENAMES "
+                               "FROM \"%1\" WHERE IMAGENAMES IS NOT NULL")
+                    .arg(quoted));
+    try {
+        rows.open();
+    } catch (const StradexError&) {
+        return; // a table without station columns
     }
-    sqlite3_close(db);
+    for (; !rows.eof(); rows.next()) {
+        const QStringList names = splitNames(rows.fieldText(6));
+        for (int i = 0; i < names.size(); ++i) {
+            if (m_subjects.contains(names.at(i)))
+                continue;
+            PhotosSubject s;
+            s.name = names.at(i);
+            s.station = rows.fieldText(0);
+            s.route = rows.fieldText(1);
+            s.location = rows.fieldText(2);
+            s.municipality = rows.fieldText(3);
+            s.county = rows.fieldText(4);
+            s.aadt = rows.fieldText(5);
+            s.year = yearOf(s.name);
+            s.index = i;
+            s.count = int(names.size());
+            s.sketch = s.name.contains(QLatin1String("sketch"));
+            m_subjects.insert(s.name, s);
+            m_names << s.name;
+        }
+    }
 }
 
 bool PhotosStore::knows(const QString& name)

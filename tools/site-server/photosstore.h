@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
+
 // The photo server stand-in's pictures: a photo and a thumbnail for every image name of
 // the station database, made as JPEG files at the first request and kept in a folder.
 class PhotosStore final
@@ -30,6 +32,7 @@ public:
 
 private:
     void readNames();
+    void readTable(Database& db, const QString& table);
     static QImage paint(const PhotosSubject& subject);
     static QByteArray encode(const QImage& image, int quality);
     QByteArray kept(const QString& name, bool thumbnail);

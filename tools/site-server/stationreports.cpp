@@ -1,5 +1,8 @@
 #include "stationreports.h"
 
+#include "data/cursor.h"
+#include "data/database.h"
+#include "platform/stradexerror.h"
 #include "siteserver.h"
 
 #include <QFile>
@@ -9,15 +12,8 @@
 #include <QRegularExpressionMatch>
 
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
-
-QString columnText(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? QString::fromUtf8(text) : QString();
-}
 
 // "aadt 2008" counts the year 2008; a table of all years names no year.
 QString countYear(const QString& table)
@@ -198,44 +194,38 @@ private:
 
 StationReports::StationReports(const QString& databasePath)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return;
+    Database db;
+    try {
+        db.open(databasePath);
+        // A count year's table names the year of the report; "all data" adds nothing new.
+        for (const QString& table : db.tableNames())
+            readStations(db, table);
+    } catch (const StradexError&) {
+        // No database: the server knows no station reports.
     }
-    QStringList tables;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name",
-                           -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            tables << columnText(stmt, 0);
+}
+
+void StationReports::readStations(Database& db, const QString& table)
+{
+    Cursor rows(db);
+    rows.setSql(QStringLiteral("SELECT REPORT, SI_STATION_NUM, SI_SRI, SI_MP, SI_STREET_NAME, "
+                               "SI_LOCATION, SI_LAT, SI_LON, AADT, municipality_descr, "
+                               "county_descr, IMAGENAMES FROM \"%1\"")
+                    .arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\""))));
+    try {
+        rows.open();
+    } catch (const StradexError&) {
+        return; // not a station table
     }
-    sqlite3_finalize(stmt);
-    // A count year's table names the year of the report; "all data" adds nothing new.
-    for (const QString& table : tables) {
-        const QString sql =
-            QStringLiteral("SELECT REPORT, SI_STATION_NUM, SI_SRI, SI_MP, SI_STREET_NAME, "
-                           "SI_LOCATION, SI_LAT, SI_LON, AADT, municipality_descr, "
-                           "county_descr, IMAGENAMES FROM \"%1\"")
-                .arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\"")));
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            continue; // not a station table
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const QString report = columnText(stmt, 0);
-            if (report.isEmpty() || m_stations.contains(report))
-                continue;
-            m_stations.insert(report,
-                              {table, columnText(stmt, 1), columnText(stmt, 2), columnText(stmt, 3),
-                               columnText(stmt, 4), columnText(stmt, 5), columnText(stmt, 6),
-                               columnText(stmt, 7), columnText(stmt, 8), columnText(stmt, 9),
-                               columnText(stmt, 10), columnText(stmt, 11)});
-        }
-        sqlite3_finalize(stmt);
+    for (; !rows.eof(); rows.next()) {
+        const QString report = rows.fieldText(0);
+        if (report.isEmpty() || m_stations.contains(report))
+            continue;
+        m_stations.insert(report, {table, rows.fieldText(1), rows.fieldText(2), rows.fieldText(3),
+                                   rows.fieldText(4), rows.fieldText(5), rows.fieldText(6),
+                                   rows.fieldText(7), rows.fieldText(8), rows.fieldText(9),
+                                   rows.fieldText(10), rows.fieldText(11)});
     }
-    sqlite3_close(db);
 }
 
 QByteArray StationReports::document(const QString& reportName, QByteArray* contentType) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
 class SiteServer;
 
 // The station report pages of the report server: "/zarnweb/Report/" followed by every
@@ -36,5 +37,7 @@ public:
     static void add(SiteServer& server);
 
 private:
+    void readStations(Database& db, const QString& table);
+
     QHash<QString, Station> m_stations;
 };
