@@ -76,7 +76,6 @@ class TestStationGrid : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_db;
-    QString m_table = QStringLiteral("AADT 2008");
     std::unique_ptr<StationData> m_data;
     std::unique_ptr<RecordingAddressOpener> m_opener;
     std::unique_ptr<RecordingMessageSink> m_messages;
@@ -121,14 +120,13 @@ private slots:
 
     void init()
     {
-        m_table = QStringLiteral("AADT 2008");
         m_data = std::make_unique<StationData>();
         m_data->open(m_db);
+        m_data->setCurrentTable(QStringLiteral("AADT 2008"));
         m_opener = std::make_unique<RecordingAddressOpener>();
         m_messages = std::make_unique<RecordingMessageSink>();
         m_grid = std::make_unique<StationGrid>(
-            *m_data, [this] { return m_table; },
-            StationGrid::Links{m_opener.get(), ReportServer, m_messages.get()});
+            *m_data, StationGrid::Links{m_opener.get(), ReportServer, m_messages.get()});
         load();
         m_grid->resize(1100, 200);
         m_grid->show();
@@ -218,7 +216,7 @@ private slots:
     {
         const QRect r = cell(WithPhotos, StationField::StationNumber);
         QVERIFY(showsIcon(shot(), r.topLeft(), ImageList::PhotoPresent));
-        m_table = QStringLiteral("AADT 2007");
+        m_data->setCurrentTable(QStringLiteral("AADT 2007"));
         QVERIFY(showsIcon(shot(), r.topLeft(), ImageList::NoPhotos));
         const QRect third = cell(PhotosIn2008Only, StationField::StationNumber);
         QVERIFY(showsIcon(shot(), third.topLeft(), ImageList::NoPhotos)); // empty names
@@ -236,7 +234,7 @@ private slots:
     // A failing photo test is shown once, not once per painted cell.
     void photoTestFailureIsShownOnce()
     {
-        m_table = QStringLiteral("NO SUCH TABLE");
+        m_data->setCurrentTable(QStringLiteral("NO SUCH TABLE"));
         shot();
         shot();
         QTRY_COMPARE(m_messages->errors.size(), 1);

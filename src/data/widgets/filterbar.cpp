@@ -1,6 +1,5 @@
 #include "data/widgets/filterbar.h"
 
-#include "data/querycomposer.h"
 #include "data/stationdata.h"
 #include "data/widgets/recordnavigator.h"
 #include "platform/messagesink.h"
@@ -60,12 +59,10 @@ void showEntries(QComboBox* box, const QStringList& entries)
 
 } // namespace
 
-FilterBar::FilterBar(StationData& data, MessageSink& messages,
-                     std::function<QString()> currentTable, QWidget* parent)
+FilterBar::FilterBar(StationData& data, MessageSink& messages, QWidget* parent)
     : QWidget(parent)
     , m_data(data)
     , m_messages(messages)
-    , m_currentTable(std::move(currentTable))
     , m_label(new QLabel(QStringLiteral("Filter : "), this))
     , m_columns(new QComboBox(this))
     , m_operators(new QComboBox(this))
@@ -160,10 +157,7 @@ void FilterBar::columnsCBChange()
                         return std::nullopt;
                     return rs.field(i).type;
                 },
-                [this](const QString& column) {
-                    return m_data.lookupColumn(QueryComposer::distinctValuesStatement(
-                        column, m_currentTable(), m_data.composer().areaClause()));
-                });
+                [this](const QString& column) { return m_data.distinctValues(column); });
         } catch (...) {
             showState();
             throw;
