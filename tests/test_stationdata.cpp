@@ -1,8 +1,10 @@
+#include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
 #include "platform/stradexerror.h"
 #include "support/fixturedb.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -395,6 +397,58 @@ private slots:
         QVERIFY(!data.resultSet().isOpen());
         QCOMPARE(data.resultSet().recordCount(), 0);
         QCOMPARE(ran.count(), 0);
+    }
+
+    // The grid's model over the result set stays consistent, and announces each change,
+    // while loads, empty results, rejected statements and closes replace what it shows.
+    void resultSetModelFollowsEveryLoad()
+    {
+        StationData data;
+        data.open(m_years);
+        data.setCurrentTable(QStringLiteral("AADT 2008"));
+        ResultSetModel model(data.resultSet());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        qsizetype seen = 0;
+        // The model was reset since the last look and now shows the result set.
+        const auto shows = [&](int rows, int columns) {
+            const bool announced = resets.size() > seen;
+            seen = resets.size();
+            const ResultSet& rs = data.resultSet();
+            if (!announced || model.rowCount() != rows || model.columnCount() != columns)
+                return false;
+            for (int c = 0; c < columns; ++c)
+                if (model.headerData(c, Qt::Horizontal).toString() != rs.field(c).name)
+                    return false;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    if (model.index(r, c).data().toString() != rs.text(r, c))
+                        return false;
+            return true;
+        };
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.columnCount(), 0);
+
+        data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+        QVERIFY(shows(4, StationField::Count));
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Station Number"));
+        data.runQuery(data.composeArea(AreaKind::County, QStringLiteral("Calder"), {}));
+        QVERIFY(shows(1, StationField::Count));
+        data.runQuery(data.composer().composeFilter(QStringLiteral("Calder"),
+                                                    QStringLiteral("County"), QStringLiteral("="),
+                                                    QStringLiteral("nowhere")));
+        QVERIFY(shows(0, StationField::Count));
+        data.runQuery(QStringLiteral("SELECT si_station_num, aadt FROM \"aadt 2008\""));
+        QVERIFY(shows(4, 2));
+        QVERIFY_THROWS_EXCEPTION(StradexError,
+                                 data.runQuery(QStringLiteral("SELECT * FROM \"no such table\"")));
+        QVERIFY(shows(0, 0));
+        data.setCurrentTable(QStringLiteral("AADT 2007"));
+        data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+        QVERIFY(shows(3, StationField::Count));
+        data.resultSet().close();
+        QVERIFY(shows(0, 0));
     }
 
     void openFailuresNameTheFile()
