@@ -23,16 +23,15 @@
 #include "platform/addressopener.h"
 #include "platform/messagesink.h"
 #include "platform/widgets/imagelist.h"
+#include "platform/widgets/pixmaps.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,21 +40,6 @@ static void initDockResource()
 {
     Q_INIT_RESOURCE(dock);
 }
-
-namespace {
-
-QPixmap logoPicture()
-{
-    QImage image(213, 45, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/app/logo.svg"));
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return QPixmap::fromImage(image);
-}
-
-} // namespace
 
 TfrmMainStradex::TfrmMainStradex(const MainWindowEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
@@ -155,7 +139,7 @@ QWidget* TfrmMainStradex::buildTreePanel()
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setAccessibleName(QStringLiteral("Stradex"));
-    logo->setPixmap(logoPicture());
+    logo->setPixmap(Pixmaps::renderSvg(QStringLiteral(":/app/logo.svg"), QSize(213, 45)));
     logo->setAlignment(Qt::AlignCenter);
     logo->setFixedHeight(45);
     column->addWidget(logo);
