@@ -42,7 +42,7 @@ private:
 
     void loadArea(AreaKind kind, const QString& county)
     {
-        m_data->runQuery(m_data->composer().composeArea(m_table, kind, county, {}));
+        m_data->runQuery(m_data->composeArea(kind, county, {}));
     }
 
 private slots:
@@ -62,8 +62,9 @@ private slots:
     {
         m_data = std::make_unique<StationData>();
         m_data->open(m_db);
+        m_data->setCurrentTable(m_table);
         m_messages = std::make_unique<RecordingMessageSink>();
-        m_bar = std::make_unique<FilterBar>(*m_data, *m_messages, [this] { return m_table; });
+        m_bar = std::make_unique<FilterBar>(*m_data, *m_messages);
         loadArea(AreaKind::AllCounties, {});
         m_bar->fillColumns(
             {"Station Number", "Street-Route Name", "Municipality", "County", "SRI", "AADT"});

@@ -21,6 +21,7 @@
 #include "support/fixturedb.h"
 #include "support/userinput.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -128,6 +129,7 @@ private:
     RecordingUpdatePrompts m_prompts;
     FakeMapBrowser m_browser;
     std::unique_ptr<TfrmMainStradex> m_w;
+    std::unique_ptr<QAbstractItemModelTester> m_gridModelTester;
 
     Config config() const
     {
@@ -136,11 +138,15 @@ private:
         return c;
     }
 
+    // A new window over the file; the grid's model is checked while the tests change it.
     void open(const QString& path)
     {
+        m_gridModelTester.reset();
         m_w = std::make_unique<TfrmMainStradex>(
             MainWindowEnvironment{config(), &m_messages, &m_addresses, &m_saves, path, &m_prompts,
                                   &m_browser, [] { return true; }});
+        m_gridModelTester = std::make_unique<QAbstractItemModelTester>(
+            m_w->RzDBGrid1()->resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     void show()
@@ -200,7 +206,11 @@ private slots:
         open(m_db);
     }
 
-    void cleanup() { m_w.reset(); }
+    void cleanup()
+    {
+        m_gridModelTester.reset();
+        m_w.reset();
+    }
 
     void formCreateEndState()
     {

@@ -1,13 +1,18 @@
+#include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
 #include "platform/stradexerror.h"
 #include "support/fixturedb.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(FieldType)
+Q_DECLARE_METATYPE(AreaKind)
 
 using namespace FixtureDb;
 
@@ -18,6 +23,7 @@ class TestStationData : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_stations; // a small "all data" table
+    QString m_years;    // two years' tables that differ in stations, values and photos
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -43,6 +49,21 @@ private slots:
                      QStringLiteral("Glenmont"), 65000),
              QStringLiteral(
                  "UPDATE \"all data\" SET SI_SRI=NULL, SI_MP=31 WHERE SI_STATION_NUM='2-2-202'")});
+
+        m_years = path(QStringLiteral("years.db"));
+        const QString y8 = QStringLiteral("aadt 2008");
+        const QString y7 = QStringLiteral("aadt 2007");
+        create(m_years, {QStringLiteral("CREATE TABLE \"aadt 2008\" ") + stationColumns(),
+                         QStringLiteral("CREATE TABLE \"aadt 2007\" ") + stationColumns(),
+                         station(y8, "1-1-101", "O'Hara", "Ship's Landing", 500, "'1-1-101a-08'"),
+                         station(y8, "1-1-102", "O'Hara", "Town", 70000),
+                         station(y8, "2-2-201", "Bramton", "Town", 1200),
+                         station(y8, "3-3-301", "Calder", "Glenmont", 65000),
+                         QStringLiteral(
+                             "UPDATE \"aadt 2008\" SET SI_SRI=NULL WHERE SI_STATION_NUM='1-1-102'"),
+                         station(y7, "1-1-101", "O'Hara", "Ship's Landing", 480, "''"),
+                         station(y7, "3-3-301", "Calder", "Glenmont", 64000, "'3-3-301a-07'"),
+                         station(y7, "4-4-401", "Dunmore", "Eastham", 900)});
     }
 
     void tableCatalogListsEveryTableUpperCasedDescending()
@@ -174,6 +195,121 @@ private slots:
         QCOMPARE(rs.text(row, column(Location)), QStringLiteral("BET OAK RD & ELM ST"));
     }
 
+    // The area statement, the filter's value list and the photo test read the table
+    // that the table choice set.
+    void distinctValuesFollowTableAndArea_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<AreaKind>("kind");
+        QTest::addColumn<QString>("county");
+        QTest::addColumn<QString>("municipality");
+        QTest::addColumn<int>("stations");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("all counties")
+            << "AADT 2008" << AreaKind::AllCounties << QString() << QString() << 4 << "county_descr"
+            << QStringList({"O'Hara", "Bramton", "Calder"});
+        QTest::newRow("a county") << "AADT 2008" << AreaKind::County << "O'Hara" << QString() << 2
+                                  << "municipality_descr"
+                                  << QStringList({"Ship's Landing", "Town"});
+        QTest::newRow("a municipality") << "AADT 2008" << AreaKind::Municipality << "O'Hara"
+                                        << "Town" << 1 << "aadt" << QStringList({"70000"});
+        QTest::newRow("NULL among the values")
+            << "AADT 2008" << AreaKind::County << "O'Hara" << QString() << 2 << "si_sri"
+            << QStringList({"00000202__", QString()});
+        QTest::newRow("other table, all counties")
+            << "AADT 2007" << AreaKind::AllCounties << QString() << QString() << 3 << "county_descr"
+            << QStringList({"O'Hara", "Calder", "Dunmore"});
+        QTest::newRow("other table, a county")
+            << "AADT 2007" << AreaKind::County << "Calder" << QString() << 1 << "aadt"
+            << QStringList({"64000"});
+        QTest::newRow("area without stations in the table")
+            << "AADT 2007" << AreaKind::County << "Bramton" << QString() << 0 << "aadt"
+            << QStringList();
+    }
+    void distinctValuesFollowTableAndArea()
+    {
+        QFETCH(QString, table);
+        QFETCH(AreaKind, kind);
+        QFETCH(QString, county);
+        QFETCH(QString, municipality);
+        QFETCH(QString, column);
+        StationData data;
+        data.open(m_years);
+        data.setCurrentTable(table);
+        QCOMPARE(data.currentTable(), table);
+        const QString statement = data.composeArea(kind, county, municipality);
+        QCOMPARE(statement,
+                 QueryComposer().composeArea(table, kind, county, municipality)); // same text
+        QTEST(data.runQuery(statement), "stations");
+        QTEST(data.distinctValues(column), "values");
+        QVERIFY(!data.lookupQuery().isOpen());
+    }
+
+    void hasPhotosReadsTheCurrentTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<bool>("photos");
+        QTest::newRow("names") << "AADT 2008"
+                               << "1-1-101" << true;
+        QTest::newRow("NULL names") << "AADT 2008"
+                                    << "1-1-102" << false;
+        QTest::newRow("names in the other table only") << "AADT 2008"
+                                                       << "3-3-301" << false;
+        QTest::newRow("other table, names") << "AADT 2007"
+                                            << "3-3-301" << true;
+        QTest::newRow("other table, empty names") << "AADT 2007"
+                                                  << "1-1-101" << false;
+        QTest::newRow("station not in the table") << "AADT 2007"
+                                                  << "2-2-201" << false;
+        QTest::newRow("quotes in the number") << "AADT 2008"
+                                              << "x' or '1'='1" << false;
+    }
+    void hasPhotosReadsTheCurrentTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, station);
+        StationData data;
+        data.open(m_years);
+        data.setCurrentTable(table);
+        QTEST(data.hasPhotos(station), "photos");
+    }
+
+    // A change of table reaches the next call at once, without a new area; the area
+    // clause stays the composer's.
+    void tableIsReadAtEveryCall()
+    {
+        StationData data;
+        data.open(m_years);
+        QCOMPARE(data.currentTable(), QString());
+        data.setCurrentTable(QStringLiteral("AADT 2008"));
+        QCOMPARE(data.runQuery(data.composeArea(AreaKind::County, QStringLiteral("Calder"), {})),
+                 1);
+        QCOMPARE(data.distinctValues(QStringLiteral("aadt")), QStringList{"65000"});
+        QVERIFY(data.hasPhotos(QStringLiteral("1-1-101")));
+
+        data.setCurrentTable(QStringLiteral("AADT 2007"));
+        QCOMPARE(data.distinctValues(QStringLiteral("aadt")), QStringList{"64000"});
+        QVERIFY(!data.hasPhotos(QStringLiteral("1-1-101")));
+        QVERIFY(data.hasPhotos(QStringLiteral("3-3-301")));
+        QVERIFY(data.composer().currentQuery().contains(QStringLiteral("FROM \"AADT 2008\"")));
+        QCOMPARE(data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {})), 3);
+        QVERIFY(data.composer().currentQuery().contains(QStringLiteral("FROM \"AADT 2007\"")));
+
+        const auto failsOnTheTable = [](const std::function<void()>& call) {
+            try {
+                call();
+            } catch (const StradexError& e) {
+                return e.message().contains(QLatin1String("no such table: NO SUCH TABLE"));
+            }
+            return false;
+        };
+        data.setCurrentTable(QStringLiteral("NO SUCH TABLE"));
+        QVERIFY(failsOnTheTable([&] { data.distinctValues(QStringLiteral("aadt")); }));
+        QVERIFY(failsOnTheTable([&] { data.hasPhotos(QStringLiteral("3-3-301")); }));
+    }
+
     void queriesWithQuotesAreSafe()
     {
         StationData data;
@@ -261,6 +397,58 @@ private slots:
         QVERIFY(!data.resultSet().isOpen());
         QCOMPARE(data.resultSet().recordCount(), 0);
         QCOMPARE(ran.count(), 0);
+    }
+
+    // The grid's model over the result set stays consistent, and announces each change,
+    // while loads, empty results, rejected statements and closes replace what it shows.
+    void resultSetModelFollowsEveryLoad()
+    {
+        StationData data;
+        data.open(m_years);
+        data.setCurrentTable(QStringLiteral("AADT 2008"));
+        ResultSetModel model(data.resultSet());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        qsizetype seen = 0;
+        // The model was reset since the last look and now shows the result set.
+        const auto shows = [&](int rows, int columns) {
+            const bool announced = resets.size() > seen;
+            seen = resets.size();
+            const ResultSet& rs = data.resultSet();
+            if (!announced || model.rowCount() != rows || model.columnCount() != columns)
+                return false;
+            for (int c = 0; c < columns; ++c)
+                if (model.headerData(c, Qt::Horizontal).toString() != rs.field(c).name)
+                    return false;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    if (model.index(r, c).data().toString() != rs.text(r, c))
+                        return false;
+            return true;
+        };
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.columnCount(), 0);
+
+        data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+        QVERIFY(shows(4, StationField::Count));
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Station Number"));
+        data.runQuery(data.composeArea(AreaKind::County, QStringLiteral("Calder"), {}));
+        QVERIFY(shows(1, StationField::Count));
+        data.runQuery(data.composer().composeFilter(QStringLiteral("Calder"),
+                                                    QStringLiteral("County"), QStringLiteral("="),
+                                                    QStringLiteral("nowhere")));
+        QVERIFY(shows(0, StationField::Count));
+        data.runQuery(QStringLiteral("SELECT si_station_num, aadt FROM \"aadt 2008\""));
+        QVERIFY(shows(4, 2));
+        QVERIFY_THROWS_EXCEPTION(StradexError,
+                                 data.runQuery(QStringLiteral("SELECT * FROM \"no such table\"")));
+        QVERIFY(shows(0, 0));
+        data.setCurrentTable(QStringLiteral("AADT 2007"));
+        data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+        QVERIFY(shows(3, StationField::Count));
+        data.resultSet().close();
+        QVERIFY(shows(0, 0));
     }
 
     void openFailuresNameTheFile()

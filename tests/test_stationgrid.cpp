@@ -8,6 +8,7 @@
 #include "platform/widgets/imagelist.h"
 #include "support/fixturedb.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,6 +68,42 @@ int firstInk(const QImage& shot, const QRect& r)
     return -1;
 }
 
+// The leftmost and rightmost columns of the rectangle, from its left, that hold another
+// colour than its top-right pixel; -1 and -1 when it is all background.
+std::pair<int, int> inkSpan(const QImage& shot, const QRect& r)
+{
+    const QRgb background = shot.pixel(r.topRight()) & 0xFFFFFF;
+    int first = -1;
+    int last = -1;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if ((shot.pixel(x, y) & 0xFFFFFF) != background) {
+                if (first < 0)
+                    first = x - r.left();
+                last = x - r.left();
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// Mile posts as stored (SQL literals in a NUMERIC column) and as the grid shows them.
+struct MilePost
+{
+    const char* stored;
+    const char* shown;
+};
+// At most 13 characters, so that each fits the 100 pixel column whatever the font.
+const MilePost MilePosts[] = {
+    {"123456.789012", "123456.789012"},
+    {"-74.643812345", "-74.643812345"},
+    {"0.00012345678", "0.00012345678"},
+    {"12345678.9012", "12345678.9012"},
+    {"1.5e-7", "1.5e-07"},
+    {"31.0", "31"},
+};
+
 } // namespace
 
 class TestStationGrid : public QObject
@@ -76,11 +113,11 @@ class TestStationGrid : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_db;
-    QString m_table = QStringLiteral("AADT 2008");
     std::unique_ptr<StationData> m_data;
     std::unique_ptr<RecordingAddressOpener> m_opener;
     std::unique_ptr<RecordingMessageSink> m_messages;
     std::unique_ptr<StationGrid> m_grid;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
 
     void load()
     {
@@ -106,36 +143,49 @@ private slots:
         m_db = m_dir.filePath(QStringLiteral("grid.db"));
         const QString y8 = QStringLiteral("aadt 2008");
         const QString y7 = QStringLiteral("aadt 2007");
-        FixtureDb::create(
-            m_db,
-            {QStringLiteral("CREATE TABLE \"aadt 2008\" ") + FixtureDb::stationColumns(),
-             QStringLiteral("CREATE TABLE \"aadt 2007\" ") + FixtureDb::stationColumns(),
-             station(y8, "1-1-001", "Birchwood", "Oakwood", 1200, "'1-1-001a-08,1-1-001b-08'"),
-             station(y8, "1-1-002", "Birchwood", "Oakwood", 800),
-             QStringLiteral(
-                 "UPDATE \"aadt 2008\" SET REPORT = '' WHERE SI_STATION_NUM = '1-1-002'"),
-             station(y8, "1-1-003", "Calder", "Redside", 950, "'1-1-003a-08'"),
-             station(y7, "1-1-001", "Birchwood", "Oakwood", 1100),
-             station(y7, "1-1-003", "Calder", "Redside", 900, "''")});
+        QStringList statements{
+            QStringLiteral("CREATE TABLE \"aadt 2008\" ") + FixtureDb::stationColumns(),
+            QStringLiteral("CREATE TABLE \"aadt 2007\" ") + FixtureDb::stationColumns(),
+            station(y8, "1-1-001", "Birchwood", "Oakwood", 1200, "'1-1-001a-08,1-1-001b-08'"),
+            station(y8, "1-1-002", "Birchwood", "Oakwood", 800),
+            QStringLiteral("UPDATE \"aadt 2008\" SET REPORT = '' WHERE SI_STATION_NUM = '1-1-002'"),
+            station(y8, "1-1-003", "Calder", "Redside", 950, "'1-1-003a-08'"),
+            station(y7, "1-1-001", "Birchwood", "Oakwood", 1100),
+            station(y7, "1-1-003", "Calder", "Redside", 900, "''")};
+        // The mile posts of the numbers test, one station each, in the table's order.
+        statements << QStringLiteral("CREATE TABLE \"mile posts\" ") + FixtureDb::stationColumns();
+        for (int i = 0; i < int(std::size(MilePosts)); ++i) {
+            const QString number = QStringLiteral("2-2-%1").arg(i, 3, 10, QLatin1Char('0'));
+            statements << station(QStringLiteral("mile posts"), number, "Calder", "Redside", 900)
+                       << QStringLiteral("UPDATE \"mile posts\" SET SI_MP = %1 WHERE "
+                                         "SI_STATION_NUM = '%2'")
+                              .arg(QLatin1String(MilePosts[i].stored), number);
+        }
+        FixtureDb::create(m_db, statements);
     }
 
     void init()
     {
-        m_table = QStringLiteral("AADT 2008");
         m_data = std::make_unique<StationData>();
         m_data->open(m_db);
+        m_data->setCurrentTable(QStringLiteral("AADT 2008"));
         m_opener = std::make_unique<RecordingAddressOpener>();
         m_messages = std::make_unique<RecordingMessageSink>();
         m_grid = std::make_unique<StationGrid>(
-            *m_data, [this] { return m_table; },
-            StationGrid::Links{m_opener.get(), ReportServer, m_messages.get()});
+            *m_data, StationGrid::Links{m_opener.get(), ReportServer, m_messages.get()});
+        m_modelTester = std::make_unique<QAbstractItemModelTester>(
+            m_grid->resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         load();
         m_grid->resize(1100, 200);
         m_grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
     }
 
-    void cleanup() { m_grid.reset(); }
+    void cleanup()
+    {
+        m_modelTester.reset();
+        m_grid.reset();
+    }
 
     void columnLayoutAfterEveryLoad()
     {
@@ -218,10 +268,44 @@ private slots:
     {
         const QRect r = cell(WithPhotos, StationField::StationNumber);
         QVERIFY(showsIcon(shot(), r.topLeft(), ImageList::PhotoPresent));
-        m_table = QStringLiteral("AADT 2007");
+        m_data->setCurrentTable(QStringLiteral("AADT 2007"));
         QVERIFY(showsIcon(shot(), r.topLeft(), ImageList::NoPhotos));
         const QRect third = cell(PhotosIn2008Only, StationField::StationNumber);
         QVERIFY(showsIcon(shot(), third.topLeft(), ImageList::NoPhotos)); // empty names
+    }
+
+    // A float keeps all its significant digits from the database to the painted cell:
+    // the text is right-aligned 3 pixels from the edge and as wide as all its digits.
+    void numbersShowTheirDigits_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        for (int i = 0; i < int(std::size(MilePosts)); ++i)
+            QTest::newRow(MilePosts[i].stored) << i << QString::fromLatin1(MilePosts[i].shown);
+    }
+    void numbersShowTheirDigits()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        m_data->runQuery(QueryComposer::selectHead(QStringLiteral("MILE POSTS")) +
+                         QStringLiteral(" order by si_station_num"));
+        m_grid->layoutColumns();
+        const int column = StationField::column(StationField::MilePost);
+        QCOMPARE(m_data->resultSet().field(column).type, FieldType::Float);
+        QCOMPARE(m_data->resultSet().text(row, column), shown);
+        const QModelIndex index = m_grid->resultModel()->index(row, column);
+        QCOMPARE(index.data(Qt::DisplayRole).toString(), shown);
+
+        const QRect r = m_grid->visualRect(index);
+        const auto [left, right] = inkSpan(shot(), r);
+        const int advance = QFontMetrics(m_grid->font()).horizontalAdvance(shown);
+        const QString span = QStringLiteral("ink %1..%2 in a cell of %3, text advance %4")
+                                 .arg(left)
+                                 .arg(right)
+                                 .arg(r.width())
+                                 .arg(advance);
+        QVERIFY2(left >= 0 && qAbs((right - left + 1) - advance) <= 2, qPrintable(span));
+        QVERIFY2(r.width() - 1 - right >= 3 && r.width() - 1 - right <= 5, qPrintable(span));
     }
 
     // Icons follow the fields when the user drags a column elsewhere.
@@ -236,7 +320,7 @@ private slots:
     // A failing photo test is shown once, not once per painted cell.
     void photoTestFailureIsShownOnce()
     {
-        m_table = QStringLiteral("NO SUCH TABLE");
+        m_data->setCurrentTable(QStringLiteral("NO SUCH TABLE"));
         shot();
         shot();
         QTRY_COMPARE(m_messages->errors.size(), 1);

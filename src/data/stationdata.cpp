@@ -13,6 +13,16 @@ void StationData::open(const QString& path)
     m_db.open(path);
 }
 
+void StationData::setCurrentTable(const QString& table)
+{
+    m_currentTable = table;
+}
+
+QString StationData::composeArea(AreaKind kind, const QString& county, const QString& municipality)
+{
+    return m_composer.composeArea(m_currentTable, kind, county, municipality);
+}
+
 QStringList StationData::tableCatalog()
 {
     m_lookupQuery.close();
@@ -47,10 +57,16 @@ QStringList StationData::lookupColumn(const QString& statement)
     return values;
 }
 
-bool StationData::hasPhotos(const QString& table, const QString& stationNumber)
+QStringList StationData::distinctValues(const QString& column)
+{
+    return lookupColumn(
+        QueryComposer::distinctValuesStatement(column, m_currentTable, m_composer.areaClause()));
+}
+
+bool StationData::hasPhotos(const QString& stationNumber)
 {
     m_lookupQuery.close();
-    m_lookupQuery.setSql(QueryComposer::photoPresenceStatement(table, stationNumber));
+    m_lookupQuery.setSql(QueryComposer::photoPresenceStatement(m_currentTable, stationNumber));
     m_lookupQuery.open();
     if (m_lookupQuery.eof()) {
         m_lookupQuery.close();

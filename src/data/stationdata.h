@@ -10,7 +10,9 @@
 
 // The station data that the main window shares among its views: the connection, its two
 // query channels (the station query behind the result set and the lookup query), the
-// result set, the query state, and the query runner.
+// result set, the browsing state (the current table and the composer's query state),
+// and the query runner. The views ask it for the current table and for the lookups
+// that depend on it; the table choice sets it.
 class StationData final : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,15 @@ public:
 
     void open(const QString& path);
 
+    // The table that the area statements, the filter's value list and the photo test
+    // read: the table choice's text. Every call below reads it anew.
+    const QString& currentTable() const { return m_currentTable; }
+    void setCurrentTable(const QString& table);
+
+    // The statement for an area of the current table; sets the composer's base query,
+    // current query and area clause (see QueryComposer::composeArea).
+    QString composeArea(AreaKind kind, const QString& county, const QString& municipality);
+
     // The table names, upper-cased, in descending order of their stored names. The
     // lookup query is left open at its end.
     QStringList tableCatalog();
@@ -40,9 +51,13 @@ public:
     // text; the lookup query is closed afterwards.
     QStringList lookupColumn(const QString& statement);
 
-    // True when the station has photo names in the table. The lookup query stays open
-    // after a test that found photos, as the next user of it closes it first.
-    bool hasPhotos(const QString& table, const QString& stationNumber);
+    // The distinct values of a column (an expression as the filter bar names it) in the
+    // current table and the current area, in the engine's order.
+    QStringList distinctValues(const QString& column);
+
+    // True when the station has photo names in the current table. The lookup query
+    // stays open after a test that found photos, as the next user of it closes it first.
+    bool hasPhotos(const QString& stationNumber);
 
 signals:
     void queryRan(int recordCount);
@@ -53,4 +68,5 @@ private:
     Cursor m_lookupQuery{m_db};
     ResultSet m_resultSet;
     QueryComposer m_composer;
+    QString m_currentTable;
 };

@@ -1,22 +1,9 @@
 #include "app/widgets/uSplash.h"
 
 #include "app/version.h"
+#include "platform/widgets/pixmaps.h"
 
-#include <QPainter>
 #include <QShowEvent>
-#include <QSvgRenderer>
-
-namespace {
-QPixmap splashPicture()
-{
-    QPixmap picture(400, 300);
-    picture.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/app/splash.svg"));
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    return picture;
-}
-} // namespace
 
 TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -31,7 +18,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
 
     m_splashImage->setObjectName(QStringLiteral("imgSplash"));
     m_splashImage->setAccessibleName(QStringLiteral("Stradex"));
-    const QPixmap picture = splashPicture();
+    const QPixmap picture = Pixmaps::renderSvg(QStringLiteral(":/app/splash.svg"), QSize(400, 300));
     m_splashImage->setPixmap(picture);
     m_splashImage->resize(picture.size());
     m_splashImage->move(0, 0);

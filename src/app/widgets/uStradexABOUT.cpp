@@ -2,25 +2,14 @@
 
 #include "app/version.h"
 #include "platform/addressopener.h"
+#include "platform/widgets/pixmaps.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QWindow>
 
 namespace {
-QPixmap renderSvg(const QString& path, const QSize& size)
-{
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    return picture;
-}
-
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent, QPoint at)
 {
     auto* label = new QLabel(text, parent);
@@ -67,7 +56,7 @@ TAboutBox::TAboutBox(const Config& config, AddressOpener& addresses, QWidget* pa
     m_programIcon->setAccessibleName(QStringLiteral("Program icon"));
     m_programIcon->setGeometry(8, 12, 41, 41);
     m_programIcon->setScaledContents(true);
-    m_programIcon->setPixmap(renderSvg(QStringLiteral(":/about/icon.svg"), QSize(41, 41)));
+    m_programIcon->setPixmap(Pixmaps::renderSvg(QStringLiteral(":/about/icon.svg"), QSize(41, 41)));
 
     m_productName = makeLabel(QStringLiteral("ProductName"), QStringLiteral("Korva Stradex"),
                               m_infoPanel, {88, 16});
@@ -99,7 +88,7 @@ TAboutBox::TAboutBox(const Config& config, AddressOpener& addresses, QWidget* pa
     m_logo->setAttribute(Qt::WA_TranslucentBackground);
     m_logo->setAlignment(Qt::AlignCenter);
     m_logo->setGeometry(72, 114, 119, 30);
-    m_logo->setPixmap(renderSvg(QStringLiteral(":/about/logo.svg"), QSize(119, 30)));
+    m_logo->setPixmap(Pixmaps::renderSvg(QStringLiteral(":/about/logo.svg"), QSize(119, 30)));
 
     m_okButton->setObjectName(QStringLiteral("OKButton"));
     m_okButton->setAccessibleName(QStringLiteral("OK"));

@@ -23,16 +23,15 @@
 #include "platform/addressopener.h"
 #include "platform/messagesink.h"
 #include "platform/widgets/imagelist.h"
+#include "platform/widgets/pixmaps.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,21 +40,6 @@ static void initDockResource()
 {
     Q_INIT_RESOURCE(dock);
 }
-
-namespace {
-
-QPixmap logoPicture()
-{
-    QImage image(213, 45, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/app/logo.svg"));
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return QPixmap::fromImage(image);
-}
-
-} // namespace
 
 TfrmMainStradex::TfrmMainStradex(const MainWindowEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
@@ -103,7 +87,7 @@ void TfrmMainStradex::buildParts()
 
     m_exporter = std::make_unique<SelectionExporter>(*this);
     m_exporter->setHtmlReportWriter([this](const QString& path) {
-        HtmlReportWriter::forProgram(m_env.config, currentTable(),
+        HtmlReportWriter::forProgram(m_env.config, m_data->currentTable(),
                                      m_data->resultSet().recordCount())
             .WriteHtmlReport(path, m_data->stationQuery());
     });
@@ -155,7 +139,7 @@ QWidget* TfrmMainStradex::buildTreePanel()
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setAccessibleName(QStringLiteral("Stradex"));
-    logo->setPixmap(logoPicture());
+    logo->setPixmap(Pixmaps::renderSvg(QStringLiteral(":/app/logo.svg"), QSize(213, 45)));
     logo->setAlignment(Qt::AlignCenter);
     logo->setFixedHeight(45);
     column->addWidget(logo);
@@ -180,7 +164,7 @@ QWidget* TfrmMainStradex::buildGridPanel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_filterBar = new FilterBar(*m_data, *m_env.messages, [this] { return currentTable(); });
+    m_filterBar = new FilterBar(*m_data, *m_env.messages);
     column->addWidget(m_filterBar);
 
     m_pages = new QTabWidget;
@@ -193,8 +177,7 @@ QWidget* TfrmMainStradex::buildGridPanel()
     datasheet->setAccessibleName(QStringLiteral("Data Grid"));
     auto* gridLayout = new QVBoxLayout(datasheet);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_grid = new StationGrid(*m_data, [this] { return currentTable(); },
-                             {m_env.addresses, m_env.config.reportServer, m_env.messages});
+    m_grid = new StationGrid(*m_data, {m_env.addresses, m_env.config.reportServer, m_env.messages});
     gridLayout->addWidget(m_grid);
     m_pages->addTab(datasheet, ImageList::icon(ImageList::Grid), QStringLiteral(" Data Grid"));
 
@@ -275,7 +258,9 @@ void TfrmMainStradex::connectHandlers()
             [this](QTreeWidgetItem* node) { guarded([&] { TVChange(node); }); });
     connect(m_areaNavigator, &AreaNavigator::navigatorClicked, this,
             [this] { guarded([this] { TVClick(); }); });
-    // Only the user's choice of a table counts as a change.
+    // The station data follow the table choice's text, whoever sets it; only the user's
+    // choice of a table counts as a change.
+    connect(m_tableChoice, &QComboBox::currentTextChanged, m_data, &StationData::setCurrentTable);
     connect(m_tableChoice, &QComboBox::activated, this, [this] { guarded([this] { TVClick(); }); });
     connect(m_filterBar->goSpBtn(), &QToolButton::clicked, this,
             [this] { guarded([this] { goSpBtnClick(); }); });
@@ -293,7 +278,7 @@ void TfrmMainStradex::connectHandlers()
 
 QString TfrmMainStradex::currentTable() const
 {
-    return m_tableChoice->currentText();
+    return m_data->currentTable();
 }
 
 QString TfrmMainStradex::selectedNodeText() const
@@ -335,7 +320,7 @@ void TfrmMainStradex::FormCreate()
         // 3. Shading of every other grid row.
         m_grid->setRowShading(true);
         // 4. The area navigator, from the current table.
-        m_areaNavigator->build(AreaTree::build(*m_data, currentTable()));
+        m_areaNavigator->build(AreaTree::build(*m_data, m_data->currentTable()));
         // 5. Selecting the root loads all counties; an error here ends the creation.
         QTreeWidgetItem* root = m_areaNavigator->root();
         {
@@ -405,8 +390,7 @@ QString TfrmMainStradex::composeArea(const QTreeWidgetItem* node)
 {
     const AreaKind kind = AreaNavigator::kindOf(node);
     const QString municipality = kind == AreaKind::Municipality ? node->text(0) : QString();
-    return m_data->composer().composeArea(currentTable(), kind, AreaNavigator::countyOf(node),
-                                          municipality);
+    return m_data->composeArea(kind, AreaNavigator::countyOf(node), municipality);
 }
 
 void TfrmMainStradex::TVChange(QTreeWidgetItem* node)

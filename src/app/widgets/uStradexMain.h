@@ -81,7 +81,7 @@ public:
     QSplitter* Splitter1() const { return m_areaSplitter; }
     QSplitter* Splitter2() const { return m_dockSplitter; }
 
-    // The current table: the table choice's text.
+    // The current table, as the station data hold it: the table choice's text.
     QString currentTable() const;
     // The text of the navigator's selected node.
     QString selectedNodeText() const;

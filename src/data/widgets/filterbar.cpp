@@ -1,16 +1,14 @@
 #include "data/widgets/filterbar.h"
 
-#include "data/querycomposer.h"
 #include "data/stationdata.h"
 #include "data/widgets/recordnavigator.h"
 #include "platform/messagesink.h"
+#include "platform/widgets/pixmaps.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSignalBlocker>
-#include <QSvgRenderer>
 #include <QToolButton>
 
 static void initFilterBarResource()
@@ -23,26 +21,7 @@ namespace {
 QPixmap executePicture()
 {
     initFilterBarResource();
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/filter/execute.svg"));
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return QPixmap::fromImage(image);
-}
-
-QPixmap greyCopy(const QPixmap& source)
-{
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int g = 96 + qGray(line[x]) * 5 / 8;
-            line[x] = qRgba(g, g, g, qAlpha(line[x]));
-        }
-    }
-    return QPixmap::fromImage(image);
+    return Pixmaps::renderSvg(QStringLiteral(":/filter/execute.svg"), QSize(32, 32));
 }
 
 // Replaces the entries only when they differ, so that the user's typing and the
@@ -60,12 +39,10 @@ void showEntries(QComboBox* box, const QStringList& entries)
 
 } // namespace
 
-FilterBar::FilterBar(StationData& data, MessageSink& messages,
-                     std::function<QString()> currentTable, QWidget* parent)
+FilterBar::FilterBar(StationData& data, MessageSink& messages, QWidget* parent)
     : QWidget(parent)
     , m_data(data)
     , m_messages(messages)
-    , m_currentTable(std::move(currentTable))
     , m_label(new QLabel(QStringLiteral("Filter : "), this))
     , m_columns(new QComboBox(this))
     , m_operators(new QComboBox(this))
@@ -107,7 +84,7 @@ FilterBar::FilterBar(StationData& data, MessageSink& messages,
     QIcon picture;
     const QPixmap normal = executePicture();
     picture.addPixmap(normal, QIcon::Normal);
-    picture.addPixmap(greyCopy(normal), QIcon::Disabled);
+    picture.addPixmap(Pixmaps::greyed(normal), QIcon::Disabled);
     m_executeButton->setIcon(picture);
     m_executeButton->setIconSize(QSize(32, 32));
     m_executeButton->setGeometry(461, 4, 39, 37);
@@ -160,10 +137,7 @@ void FilterBar::columnsCBChange()
                         return std::nullopt;
                     return rs.field(i).type;
                 },
-                [this](const QString& column) {
-                    return m_data.lookupColumn(QueryComposer::distinctValuesStatement(
-                        column, m_currentTable(), m_data.composer().areaClause()));
-                });
+                [this](const QString& column) { return m_data.distinctValues(column); });
         } catch (...) {
             showState();
             throw;

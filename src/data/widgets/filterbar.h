@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class MessageSink;
 class QComboBox;
 class QLabel;
@@ -23,8 +21,7 @@ class FilterBar final : public QWidget
 public:
     static constexpr int DesignHeight = 45;
 
-    FilterBar(StationData& data, MessageSink& messages, std::function<QString()> currentTable,
-              QWidget* parent = nullptr);
+    FilterBar(StationData& data, MessageSink& messages, QWidget* parent = nullptr);
 
     QComboBox* columnsCB() const { return m_columns; }
     QComboBox* operatorsCB() const { return m_operators; }
@@ -51,7 +48,6 @@ private:
 
     StationData& m_data;
     MessageSink& m_messages;
-    std::function<QString()> m_currentTable;
     FilterBarState m_state;
     QLabel* m_label;
     QComboBox* m_columns;

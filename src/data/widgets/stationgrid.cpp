@@ -22,8 +22,7 @@ const QColor LineColour(191, 205, 219);
 const QColor ShadingColour(234, 238, 255);
 } // namespace
 
-StationGrid::StationGrid(StationData& data, std::function<QString()> currentTable,
-                         const Links& links, QWidget* parent)
+StationGrid::StationGrid(StationData& data, const Links& links, QWidget* parent)
     : QTableView(parent)
     , m_data(data)
     , m_links(links)
@@ -34,7 +33,7 @@ StationGrid::StationGrid(StationData& data, std::function<QString()> currentTabl
     setAccessibleName(QStringLiteral("Station grid"));
     setVerticalHeader(m_indicator);
     setModel(m_model);
-    setItemDelegate(new StationGridDelegate(data, std::move(currentTable), links.messages, this));
+    setItemDelegate(new StationGridDelegate(data, links.messages, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

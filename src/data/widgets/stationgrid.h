@@ -2,8 +2,6 @@
 
 #include <QTableView>
 
-#include <functional>
-
 class AddressOpener;
 class GridIndicatorHeader;
 class MessageSink;
@@ -29,8 +27,7 @@ public:
         MessageSink* messages = nullptr;
     };
 
-    StationGrid(StationData& data, std::function<QString()> currentTable, const Links& links,
-                QWidget* parent = nullptr);
+    StationGrid(StationData& data, const Links& links, QWidget* parent = nullptr);
 
     ResultSetModel* resultModel() const { return m_model; }
     GridIndicatorHeader* indicator() const { return m_indicator; }

@@ -8,11 +8,9 @@
 
 #include <QPainter>
 
-StationGridDelegate::StationGridDelegate(StationData& data, std::function<QString()> currentTable,
-                                         MessageSink* messages, QObject* parent)
+StationGridDelegate::StationGridDelegate(StationData& data, MessageSink* messages, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_data(data)
-    , m_currentTable(std::move(currentTable))
     , m_messages(messages)
 {
 }
@@ -20,7 +18,7 @@ StationGridDelegate::StationGridDelegate(StationData& data, std::function<QStrin
 bool StationGridDelegate::photoTest(const QString& stationNumber) const
 {
     try {
-        const bool found = m_data.hasPhotos(m_currentTable(), stationNumber);
+        const bool found = m_data.hasPhotos(stationNumber);
         m_failureReported = false;
         return found;
     } catch (const StradexError& e) {

@@ -2,6 +2,7 @@
 
 #include "photos/widgets/webimage.h"
 #include "platform/widgets/imagelist.h"
+#include "platform/widgets/pixmaps.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -44,19 +45,6 @@ public:
     }
 };
 
-QPixmap greyed(const QPixmap& source)
-{
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int light = 96 + qGray(line[x]) * 5 / 8;
-            line[x] = qRgba(light, light, light, qAlpha(line[x]));
-        }
-    }
-    return QPixmap::fromImage(image);
-}
-
 QIcon previousIcon()
 {
     QIcon icon;
@@ -92,7 +80,7 @@ QIcon closeIcon()
     }
     QIcon icon;
     icon.addPixmap(cross, QIcon::Normal);
-    icon.addPixmap(greyed(cross), QIcon::Disabled);
+    icon.addPixmap(Pixmaps::greyed(cross), QIcon::Disabled);
     return icon;
 }
 
