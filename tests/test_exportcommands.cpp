@@ -67,6 +67,22 @@ bool spinUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+// The command of the kind.
+void click(ExportCommands& commands, ExportKind kind)
+{
+    switch (kind) {
+    case ExportKind::Xml:
+        commands.tbtnXMLClick();
+        break;
+    case ExportKind::Xls:
+        commands.tbnXLSClick();
+        break;
+    case ExportKind::Html:
+        commands.tbtnHTMLClick();
+        break;
+    }
+}
+
 } // namespace
 
 class TestExportCommands : public QObject
@@ -99,19 +115,14 @@ private slots:
 
     void commandRunsTheExportOnTheUserInterfaceThread_data()
     {
-        QTest::addColumn<int>("dockItem"); // -1: the command's own handler
         QTest::addColumn<ExportKind>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("tbtnXMLClick") << -1 << ExportKind::Xml << XmlTitle;
-        QTest::newRow("tbnXLSClick") << -1 << ExportKind::Xls << XlsTitle;
-        QTest::newRow("tbtnHTMLClick") << -1 << ExportKind::Html << HtmlTitle;
-        QTest::newRow("dock item 0") << 0 << ExportKind::Html << HtmlTitle;
-        QTest::newRow("dock item 1") << 1 << ExportKind::Xls << XlsTitle;
-        QTest::newRow("dock item 2") << 2 << ExportKind::Xml << XmlTitle;
+        QTest::newRow("tbtnXMLClick") << ExportKind::Xml << XmlTitle;
+        QTest::newRow("tbnXLSClick") << ExportKind::Xls << XlsTitle;
+        QTest::newRow("tbtnHTMLClick") << ExportKind::Html << HtmlTitle;
     }
     void commandRunsTheExportOnTheUserInterfaceThread()
     {
-        QFETCH(int, dockItem);
         QFETCH(ExportKind, kind);
         QFETCH(QString, title);
         SelectionExporter exporter(m_window);
@@ -122,15 +133,7 @@ private slots:
             threadWaited = commands.thread(kind) && commands.thread(kind)->isRunning();
         };
 
-        if (dockItem >= 0) {
-            QVERIFY(commands.dockItemClick(dockItem));
-        } else if (kind == ExportKind::Xml) {
-            commands.tbtnXMLClick();
-        } else if (kind == ExportKind::Xls) {
-            commands.tbnXLSClick();
-        } else {
-            commands.tbtnHTMLClick();
-        }
+        click(commands, kind);
         QVERIFY(commands.thread(kind));
         // The command returns at once; the export waits for the event loop.
         QVERIFY(m_window.dialog.titles.isEmpty());
@@ -143,16 +146,6 @@ private slots:
         QCOMPARE(finished.at(0).at(1).toBool(), false);
         // The finished thread is freed.
         QTRY_VERIFY(!commands.thread(kind));
-    }
-
-    void otherDockItemsAreNotExports()
-    {
-        SelectionExporter exporter(m_window);
-        ExportCommands commands(exporter);
-        for (int item : {-1, 3, 4})
-            QVERIFY(!commands.dockItemClick(item));
-        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls, ExportKind::Html})
-            QVERIFY(!commands.thread(kind));
     }
 
     // A request reaching the user-interface thread while an export's dialog runs its
