@@ -41,6 +41,8 @@ class FakeMainWindow final : public ExportHost
 {
 public:
     ResultSet& resultSet() override { return data.resultSet(); }
+    Cursor& stationQuery() override { return data.stationQuery(); }
+    QString currentTable() const override { return QStringLiteral("ALL DATA"); }
     void setPanelText(int, const QString&) override {}
     void setBusyCursor(bool) override {}
     void focusCommandDock() override {}
@@ -125,7 +127,7 @@ private slots:
     {
         QFETCH(ExportKind, kind);
         QFETCH(QString, title);
-        SelectionExporter exporter(m_window);
+        SelectionExporter exporter(m_window, Config());
         ExportCommands commands(exporter);
         QSignalSpy finished(&commands, &ExportCommands::exportFinished);
         bool threadWaited = false;
@@ -152,7 +154,7 @@ private slots:
     // event loop runs after that export, not inside it.
     void requestsDuringAnExportWaitTheirTurn()
     {
-        SelectionExporter exporter(m_window);
+        SelectionExporter exporter(m_window, Config());
         ExportCommands commands(exporter);
         QSignalSpy finished(&commands, &ExportCommands::exportFinished);
         int dialogsWhenSecondArrived = -1;
@@ -179,7 +181,7 @@ private slots:
     // rather than left waiting for ever, and the export does not run.
     void deletingTheCommandsReleasesAWaitingThread()
     {
-        SelectionExporter exporter(m_window);
+        SelectionExporter exporter(m_window, Config());
         auto commands = std::make_unique<ExportCommands>(exporter);
         QPointer<QThread> thread;
         {
