@@ -41,6 +41,8 @@ class FakeMainWindow final : public ExportHost
 {
 public:
     ResultSet& resultSet() override { return data.resultSet(); }
+    Cursor& stationQuery() override { return data.stationQuery(); }
+    QString currentTable() const override { return QStringLiteral("ALL DATA"); }
     void setPanelText(int, const QString&) override {}
     void setBusyCursor(bool) override {}
     void focusCommandDock() override {}
@@ -65,6 +67,22 @@ bool spinUntil(const std::function<bool()>& condition)
     while (!condition() && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
+}
+
+// The command of the kind.
+void click(ExportCommands& commands, ExportKind kind)
+{
+    switch (kind) {
+    case ExportKind::Xml:
+        commands.tbtnXMLClick();
+        break;
+    case ExportKind::Xls:
+        commands.tbnXLSClick();
+        break;
+    case ExportKind::Html:
+        commands.tbtnHTMLClick();
+        break;
+    }
 }
 
 } // namespace
@@ -99,22 +117,17 @@ private slots:
 
     void commandRunsTheExportOnTheUserInterfaceThread_data()
     {
-        QTest::addColumn<int>("dockItem"); // -1: the command's own handler
         QTest::addColumn<ExportKind>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("tbtnXMLClick") << -1 << ExportKind::Xml << XmlTitle;
-        QTest::newRow("tbnXLSClick") << -1 << ExportKind::Xls << XlsTitle;
-        QTest::newRow("tbtnHTMLClick") << -1 << ExportKind::Html << HtmlTitle;
-        QTest::newRow("dock item 0") << 0 << ExportKind::Html << HtmlTitle;
-        QTest::newRow("dock item 1") << 1 << ExportKind::Xls << XlsTitle;
-        QTest::newRow("dock item 2") << 2 << ExportKind::Xml << XmlTitle;
+        QTest::newRow("tbtnXMLClick") << ExportKind::Xml << XmlTitle;
+        QTest::newRow("tbnXLSClick") << ExportKind::Xls << XlsTitle;
+        QTest::newRow("tbtnHTMLClick") << ExportKind::Html << HtmlTitle;
     }
     void commandRunsTheExportOnTheUserInterfaceThread()
     {
-        QFETCH(int, dockItem);
         QFETCH(ExportKind, kind);
         QFETCH(QString, title);
-        SelectionExporter exporter(m_window);
+        SelectionExporter exporter(m_window, Config());
         ExportCommands commands(exporter);
         QSignalSpy finished(&commands, &ExportCommands::exportFinished);
         bool threadWaited = false;
@@ -122,15 +135,7 @@ private slots:
             threadWaited = commands.thread(kind) && commands.thread(kind)->isRunning();
         };
 
-        if (dockItem >= 0) {
-            QVERIFY(commands.dockItemClick(dockItem));
-        } else if (kind == ExportKind::Xml) {
-            commands.tbtnXMLClick();
-        } else if (kind == ExportKind::Xls) {
-            commands.tbnXLSClick();
-        } else {
-            commands.tbtnHTMLClick();
-        }
+        click(commands, kind);
         QVERIFY(commands.thread(kind));
         // The command returns at once; the export waits for the event loop.
         QVERIFY(m_window.dialog.titles.isEmpty());
@@ -145,48 +150,82 @@ private slots:
         QTRY_VERIFY(!commands.thread(kind));
     }
 
-    void otherDockItemsAreNotExports()
+    // Requests that reach the user-interface thread while an export's dialog runs its
+    // event loop (made during the first export, or during the second while it runs from
+    // the queue) run after the running export, not inside it, one after another in the
+    // order in which they arrived.
+    void requestsDuringAnExportWaitTheirTurn_data()
     {
-        SelectionExporter exporter(m_window);
-        ExportCommands commands(exporter);
-        for (int item : {-1, 3, 4})
-            QVERIFY(!commands.dockItemClick(item));
-        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls, ExportKind::Html})
-            QVERIFY(!commands.thread(kind));
+        QTest::addColumn<ExportKind>("first");
+        QTest::addColumn<QList<ExportKind>>("duringFirst");
+        QTest::addColumn<QList<ExportKind>>("duringSecond");
+        QTest::addColumn<QList<ExportKind>>("order");
+        using K = ExportKind;
+        QTest::newRow("one request")
+            << K::Xml << QList{K::Xls} << QList<K>() << QList{K::Xml, K::Xls};
+        QTest::newRow("two requests")
+            << K::Xml << QList{K::Html, K::Xls} << QList<K>() << QList{K::Xml, K::Html, K::Xls};
+        QTest::newRow("the running kind again")
+            << K::Xls << QList{K::Xls, K::Xml} << QList<K>() << QList{K::Xls, K::Xls, K::Xml};
+        QTest::newRow("one kind twice")
+            << K::Html << QList{K::Xml, K::Xml} << QList<K>() << QList{K::Html, K::Xml, K::Xml};
+        QTest::newRow("more during a waiting export")
+            << K::Html << QList{K::Xls, K::Xml} << QList{K::Html, K::Xls}
+            << QList{K::Html, K::Xls, K::Xml, K::Html, K::Xls};
     }
-
-    // A request reaching the user-interface thread while an export's dialog runs its
-    // event loop runs after that export, not inside it.
     void requestsDuringAnExportWaitTheirTurn()
     {
-        SelectionExporter exporter(m_window);
+        QFETCH(ExportKind, first);
+        QFETCH(QList<ExportKind>, duringFirst);
+        QFETCH(QList<ExportKind>, duringSecond);
+        QFETCH(QList<ExportKind>, order);
+        SelectionExporter exporter(m_window, Config());
         ExportCommands commands(exporter);
         QSignalSpy finished(&commands, &ExportCommands::exportFinished);
-        int dialogsWhenSecondArrived = -1;
-        bool first = true;
+        int depth = 0; // dialogs open at once
+        int deepest = 0;
+        QList<qsizetype> finishedBefore; // exports ended when each dialog opened
         m_window.dialog.onRun = [&] {
-            if (!std::exchange(first, false))
-                return;
-            commands.tbnXLSClick();
-            QPointer<QThread> second = commands.thread(ExportKind::Xls);
-            QVERIFY(spinUntil([&] { return !second || second->isFinished(); }));
-            dialogsWhenSecondArrived = int(m_window.dialog.titles.size());
+            ++depth;
+            deepest = std::max(deepest, depth);
+            finishedBefore << finished.size();
+            const qsizetype dialog = m_window.dialog.titles.size();
+            for (ExportKind kind : dialog == 1   ? duringFirst
+                                   : dialog == 2 ? duringSecond
+                                                 : QList<ExportKind>()) {
+                click(commands, kind);
+                // The request has reached this thread once its export thread has ended.
+                QPointer<QThread> thread = commands.thread(kind);
+                QVERIFY(spinUntil([&] { return !thread || thread->isFinished(); }));
+            }
+            --depth;
         };
 
-        commands.tbtnXMLClick();
-        QTRY_COMPARE(m_window.dialog.titles.size(), 2);
-        QCOMPARE(dialogsWhenSecondArrived, 1);
-        QCOMPARE(m_window.dialog.titles, QStringList({XmlTitle, XlsTitle}));
-        QCOMPARE(finished.size(), 2);
-        QCOMPARE(finished.at(0).at(0).value<ExportKind>(), ExportKind::Xml);
-        QCOMPARE(finished.at(1).at(0).value<ExportKind>(), ExportKind::Xls);
+        click(commands, first);
+        QTRY_COMPARE(finished.size(), order.size());
+        QList<ExportKind> ran;
+        QStringList titles;
+        for (const QList<QVariant>& signal : std::as_const(finished)) {
+            ran << signal.at(0).value<ExportKind>();
+            titles << SelectionExporter::dialogOptions(ran.last()).title;
+        }
+        QCOMPARE(ran, order);
+        QCOMPARE(m_window.dialog.titles, titles);
+        QCOMPARE(deepest, 1);
+        QList<qsizetype> oneAfterAnother;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            oneAfterAnother << i;
+        QCOMPARE(finishedBefore, oneAfterAnother);
+        // Nothing more runs afterwards.
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), order.size());
     }
 
     // Closing the window before a started export reached it: the thread is released
     // rather than left waiting for ever, and the export does not run.
     void deletingTheCommandsReleasesAWaitingThread()
     {
-        SelectionExporter exporter(m_window);
+        SelectionExporter exporter(m_window, Config());
         auto commands = std::make_unique<ExportCommands>(exporter);
         QPointer<QThread> thread;
         {

@@ -9,6 +9,7 @@
 #include "platform/stradexerror.h"
 #include "support/filesizelimit.h"
 #include "support/fixturedb.h"
+#include "support/golden.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -175,21 +176,8 @@ private slots:
         const HtmlReportWriter::Pages pages =
             writer(rs.recordCount()).compose(QStringLiteral("stations.rss"), m_data.stationQuery());
 
-        const QString base = QStringLiteral(STRADEX_TEST_DATA "/report/") + golden;
-        if (qEnvironmentVariableIsSet("STRADEX_UPDATE_GOLDEN")) {
-            QDir().mkpath(QStringLiteral(STRADEX_TEST_DATA "/report"));
-            for (const auto& [suffix, bytes] :
-                 {std::pair{".html", pages.report}, std::pair{".rss", pages.feed}}) {
-                QFile out(base + QLatin1String(suffix));
-                QVERIFY(out.open(QIODevice::WriteOnly));
-                out.write(bytes);
-            }
-        }
-        const QByteArray expectedReport = readFile(base + QStringLiteral(".html"));
-        QVERIFY2(!expectedReport.isEmpty(),
-                 "run with STRADEX_UPDATE_GOLDEN=1 to create the golden files");
-        QCOMPARE(pages.report, expectedReport);
-        QCOMPARE(pages.feed, readFile(base + QStringLiteral(".rss")));
+        COMPARE_GOLDEN(pages.report, QStringLiteral("report/%1.html").arg(golden));
+        COMPARE_GOLDEN(pages.feed, QStringLiteral("report/%1.rss").arg(golden));
 
         // The rows follow the grid's order, and the total is the number of rows.
         QStringList grid;

@@ -598,6 +598,9 @@ private slots:
         QCOMPARE(m_w->AdvPageControl1()->currentIndex(), tab);
         QCOMPARE(m_w->isVisible(), visible);
         QCOMPARE(m_messages.errors, QStringList());
+        // Only the first three items export.
+        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls, ExportKind::Html})
+            QVERIFY(!m_w->exportCommands()->thread(kind));
     }
 
     void selectionMark_data()

@@ -4,10 +4,10 @@
 #include "data/querycomposer.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
+#include "export/reportassets.h"
 #include "export/selectionexporter.h"
 #include "platform/messagesink.h"
 #include "platform/recordingseams.h"
-#include "platform/stradexerror.h"
 #include "support/filesizelimit.h"
 #include "support/fixturedb.h"
 #include "support/xlsreadback.h"
@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,8 @@ public:
     FakeMainWindow() { dialog.now = &now; }
 
     ResultSet& resultSet() override { return data.resultSet(); }
+    Cursor& stationQuery() override { return data.stationQuery(); }
+    QString currentTable() const override { return QStringLiteral("ALL DATA"); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
     void setBusyCursor(bool busy) override { cursor << busy; }
     void focusCommandDock() override { ++focus; }
@@ -103,8 +106,60 @@ QString extension(ExportKind kind)
 
 QStringList listing(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+// The names that the report assets take in a report's folder: files and the folders
+// that hold the others.
+QStringList reportAssetNames()
+{
+    QStringList names;
+    for (const ReportAsset& asset : ReportAssets::table()) {
+        const QString name = QString::fromLatin1(asset.path).section(QLatin1Char('/'), 0, 0);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+// The station numbers of a report's rows, in page order (the text of each map-search link).
+QStringList reportStations(const QByteArray& report)
+{
+    static const QRegularExpression link(
+        QStringLiteral("<td><a target=_blank href=\"[^\"]*\">([^<]*)</a></td>"));
+    QStringList numbers;
+    for (auto it = link.globalMatch(QString::fromUtf8(report)); it.hasNext();)
+        numbers << it.next().captured(1);
+    return numbers;
+}
+
+// The titles of a feed's items; fails the test when the feed is not well-formed.
+QStringList feedTitles(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTest::qFail(qPrintable(path + QStringLiteral(" cannot be read")), __FILE__, __LINE__);
+        return {};
+    }
+    QXmlStreamReader reader(&file);
+    QStringList titles;
+    bool inItem = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.qualifiedName();
+        if (reader.isStartElement() && name == QLatin1String("item"))
+            inItem = true;
+        else if (reader.isEndElement() && name == QLatin1String("item"))
+            inItem = false;
+        else if (inItem && reader.isStartElement() && name == QLatin1String("title"))
+            titles << reader.readElementText();
+    }
+    if (reader.hasError())
+        QTest::qFail(qPrintable(reader.errorString()), __FILE__, __LINE__);
+    return titles;
 }
 
 // The main window and the routine it owns, with the fixture's five stations loaded and
@@ -112,7 +167,7 @@ QStringList listing(const QString& folder)
 struct Fixture
 {
     FakeMainWindow window;
-    SelectionExporter exporter{window};
+    SelectionExporter exporter{window, Config::defaults()};
     ResultSet& rows = window.resultSet();
 
     explicit Fixture(const QString& database)
@@ -124,8 +179,6 @@ struct Fixture
         window.panels[1] = QStringLiteral("Last operation duration: 5 ms");
         window.panels[3] = QStringLiteral("earlier.xml saved");
         exporter.setClock([this] { return window.now += 7; });
-        exporter.setHtmlReportWriter(
-            [](const QString&) { throw StradexError(QStringLiteral("no report expected")); });
     }
 };
 
@@ -271,25 +324,29 @@ private slots:
     }
 
     // A name typed without extension gets the kind's; the duration leaves out the time
-    // the dialog was open (the dialog takes 5000 ms, the writing 7 ms).
-    void saves_data() { addKinds(); }
+    // the dialog was open (the dialog takes 5000 ms, the writing 7 ms). Each kind leaves
+    // its own files in the folder and nothing else.
+    void saves_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("xml") << ExportKind::Xml << QStringList{"selection.xml"};
+        QTest::newRow("xls") << ExportKind::Xls << QStringList{"selection.xls"};
+        QTest::newRow("html: page, feed and report assets")
+            << ExportKind::Html
+            << QStringList{"selection.html", "selection.rss"} + reportAssetNames();
+    }
     void saves()
     {
         QFETCH(ExportKind, kind);
+        QFETCH(QStringList, files);
         Fixture f(m_stations);
-        QString reportPath;
-        f.exporter.setHtmlReportWriter([&reportPath](const QString& path) {
-            reportPath = path;
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
-                throw StradexError(file.errorString());
-            file.write("<html></html>");
-        });
         f.window.dialog.inner.answer = out(QStringLiteral("selection"));
 
         QVERIFY(f.exporter.ExportSelection(kind));
         const QString path = out(QStringLiteral("selection.") + extension(kind));
-        QCOMPARE(listing(m_out->path()), QStringList{QFileInfo(path).fileName()});
+        files.sort();
+        QCOMPARE(listing(m_out->path()), files);
         QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
         QCOMPARE(f.window.panels[1], QStringLiteral("Last operation duration: 7 ms"));
         QCOMPARE(f.window.dialog.inner.clears, 1);
@@ -319,9 +376,21 @@ private slots:
             QCOMPARE(rows.at(1).toArray().at(0).toString(), f.rows.text(0, 0));
             break;
         }
-        case ExportKind::Html:
-            QCOMPARE(reportPath, path);
+        case ExportKind::Html: {
+            // The page lists the grid's rows under the current table, with its total and
+            // the feed it links; the feed holds the one station photo.
+            const QByteArray report = file.readAll();
+            QStringList grid;
+            for (int r = 0; r < f.rows.recordCount(); ++r)
+                grid << f.rows.text(r, 0);
+            QCOMPARE(reportStations(report), grid);
+            QVERIFY(report.contains("Stations (ALL DATA)</h3>"));
+            QVERIFY(report.contains("<span id=\"count\"></span>5</b>"));
+            QVERIFY(report.contains("href=\"selection.rss\""));
+            QCOMPARE(feedTitles(out(QStringLiteral("selection.rss"))),
+                     QStringList{QStringLiteral("Station Number: 1-1-101")});
             break;
+        }
         }
     }
 
@@ -363,10 +432,6 @@ private slots:
     {
         QFETCH(ExportKind, kind);
         Fixture f(m_stations);
-        f.exporter.setHtmlReportWriter([&f](const QString&) {
-            for (f.rows.first(); !f.rows.eof(); f.rows.next()) {
-            }
-        });
         QSignalSpy moves(&f.rows, &ResultSet::currentChanged);
         f.window.dialog.inner.answer = out(QStringLiteral("walk"));
         QVERIFY(f.exporter.ExportSelection(kind));
@@ -396,6 +461,8 @@ private slots:
         QCOMPARE(counts, QStringList({"70000", "65000", "30000", "1200", "500"}));
     }
 
+    // The HTML report writes its assets first: those written before the failure stay,
+    // whole; the page and the feed are written only together.
     void failures_data()
     {
         QTest::addColumn<ExportKind>("kind");
@@ -412,8 +479,20 @@ private slots:
             QTest::addRow("%s, full disk", k.constData()) << kind << "full"
                                                           << "File too large";
         }
-        QTest::newRow("html, writer fails") << ExportKind::Html << "report"
-                                            << "the report template is missing";
+        // The HTML report names the file it could not make.
+        QTest::newRow("html, missing folder")
+            << ExportKind::Html << "missing/out"
+            << QDir::toNativeSeparators(QStringLiteral("missing/lytebox.js")) +
+                   ": No such file or directory";
+        QTest::newRow("html, read-only file") << ExportKind::Html << "read-only"
+                                              << "read-only.html: the file is read-only";
+        QTest::newRow("html, folder in the way") << ExportKind::Html << "folder"
+                                                 << "folder.html: Filename refers to a directory";
+        QTest::newRow("html, folder in the way of the feed")
+            << ExportKind::Html << "feed-blocked"
+            << "feed-blocked.rss: Filename refers to a directory";
+        QTest::newRow("html, full disk") << ExportKind::Html << "full"
+                                         << "Can't create the file ";
     }
     void failures()
     {
@@ -421,9 +500,6 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, reason);
         Fixture f(m_stations);
-        f.exporter.setHtmlReportWriter([](const QString&) {
-            throw StradexError(QStringLiteral("the report template is missing"));
-        });
         const QString path = out(target + QLatin1Char('.') + extension(kind));
         if (target == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
@@ -435,6 +511,8 @@ private slots:
         if (target == QLatin1String("read-only"))
             QVERIFY(QFile::setPermissions(path,
                                           QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (target == QLatin1String("feed-blocked"))
+            QVERIFY(QDir().mkpath(out(target + QStringLiteral(".rss"))));
         const QStringList before = listing(m_out->path());
         f.window.dialog.inner.answer = path;
 
@@ -454,8 +532,23 @@ private slots:
         QCOMPARE(f.window.panels[1], QStringLiteral("Last operation duration: 5 ms"));
         verifyRestored(f);
 
-        // Nothing half-written: the folder holds what it held, an old file is untouched.
-        QCOMPARE(listing(m_out->path()), before);
+        // Nothing half-written: the folder holds what it held and the report assets
+        // written before the failure, each of them whole; an old file is untouched.
+        QStringList after = listing(m_out->path());
+        if (kind == ExportKind::Html) {
+            const ReportAssets assets(Config::defaults());
+            for (const ReportAsset& asset : ReportAssets::table()) {
+                QFile written(out(QString::fromLatin1(asset.path)));
+                if (written.open(QIODevice::ReadOnly))
+                    QVERIFY2(written.readAll() == assets.resource(QString::fromLatin1(asset.name),
+                                                                  QString::fromLatin1(asset.type)),
+                             asset.path);
+            }
+            for (const QString& name : reportAssetNames())
+                if (!before.contains(name))
+                    after.removeOne(name);
+        }
+        QCOMPARE(after, before);
         if (QFileInfo(path).isFile()) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::ReadOnly));

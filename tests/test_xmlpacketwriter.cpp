@@ -6,9 +6,9 @@
 #include "data/stationfields.h"
 #include "export/xmlpacketwriter.h"
 #include "support/fixturedb.h"
+#include "support/golden.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -118,16 +118,7 @@ private slots:
                                               {Municipality, QStringLiteral("'Café Ωmega'")}})});
         const QByteArray written = packet(data.resultSet());
 
-        const QString golden = QStringLiteral(STRADEX_TEST_DATA "/export/packet.xml");
-        if (qEnvironmentVariableIsSet("STRADEX_UPDATE_GOLDEN")) {
-            QFile out(golden);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(written);
-        }
-        QFile expected(golden);
-        QVERIFY2(expected.open(QIODevice::ReadOnly),
-                 "run with STRADEX_UPDATE_GOLDEN=1 to create it");
-        QCOMPARE(written, expected.readAll());
+        COMPARE_GOLDEN(written, QStringLiteral("export/packet.xml"));
         QCOMPARE(readRows(written).size(), 4);
     }
 

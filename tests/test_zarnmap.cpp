@@ -3,8 +3,8 @@
 #include "platform/recordingseams.h"
 #include "platform/stradexerror.h"
 #include "support/fakemapbrowser.h"
+#include "support/golden.h"
 
-#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(StationMarker)
@@ -21,24 +21,6 @@ Config testConfig()
     c.microsoftMapsHost = QStringLiteral("dev.virtualearth.example");
     c.yahooAppId = QStringLiteral("Zm9v.YmFy.Korva.Stradex.Map.Id.0123456789.abcdefghij.ABCDEFG");
     return c;
-}
-
-QByteArray readGolden(const QString& name)
-{
-    QFile f(QStringLiteral(STRADEX_TEST_DATA "/map/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-// Writes a golden file when STRADEX_UPDATE_GOLDEN is set, so that they change only on purpose.
-void updateGolden(const QString& name, const QByteArray& bytes)
-{
-    if (qEnvironmentVariableIsEmpty("STRADEX_UPDATE_GOLDEN"))
-        return;
-    QFile f(QStringLiteral(STRADEX_TEST_DATA "/map/") + name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 StationMarker exampleStation()
@@ -79,9 +61,8 @@ private slots:
         QFETCH(int, lineCount);
         const QStringList lines = ZarnMap::mapPageLines(testConfig(), provider, QString());
         const QByteArray text = ZarnMap::pageText(lines);
-        updateGolden(golden, text);
+        COMPARE_GOLDEN(text, QStringLiteral("map/") + golden);
         QCOMPARE(lines.size(), lineCount);
-        QCOMPARE(text, readGolden(golden));
         QVERIFY(text.endsWith("</html>\r\n"));
         QCOMPARE(text.count("\r\n"), lineCount);
         QCOMPARE(text.count('\n'), lineCount);

@@ -48,23 +48,6 @@ void ExportCommands::tbtnHTMLClick()
     start(ExportKind::Html, new TSaveHTMLThread(this, *this));
 }
 
-bool ExportCommands::dockItemClick(int item)
-{
-    switch (item) {
-    case 0:
-        tbtnHTMLClick();
-        return true;
-    case 1:
-        tbnXLSClick();
-        return true;
-    case 2:
-        tbtnXMLClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void ExportCommands::SaveXML()
 {
     save(ExportKind::Xml);

@@ -26,9 +26,6 @@ public:
     void tbtnXMLClick();
     void tbnXLSClick();
     void tbtnHTMLClick();
-    // The command dock's items 0, 1 and 2: HTML report, XLS sheet, XML packet. Returns
-    // false for any other item.
-    bool dockItemClick(int item);
 
     void SaveXML() override;
     void SaveXLS() override;

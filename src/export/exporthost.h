@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class Cursor;
 class MessageSink;
 class ResultSet;
 class SaveDialog;
@@ -23,6 +24,11 @@ public:
 
     // The result set behind the grid: the rows to export, in the grid's order.
     virtual ResultSet& resultSet() = 0;
+    // The station query that loaded the result set; the HTML report runs its statement
+    // once more to list the rows.
+    virtual Cursor& stationQuery() = 0;
+    // The table choice's text, named in the HTML report's title.
+    virtual QString currentTable() const = 0;
     // Status panels: 1 shows the duration of the last export, 3 its state.
     virtual void setPanelText(int panel, const QString& text) = 0;
     // The busy (hourglass) cursor over the window while true, the default cursor

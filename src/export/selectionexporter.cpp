@@ -2,6 +2,7 @@
 
 #include "data/resultset.h"
 #include "export/atomicfile.h"
+#include "export/htmlreportwriter.h"
 #include "export/xlswriter.h"
 #include "export/xmlpacketwriter.h"
 #include "platform/messagesink.h"
@@ -68,8 +69,9 @@ private:
 
 } // namespace
 
-SelectionExporter::SelectionExporter(ExportHost& host)
+SelectionExporter::SelectionExporter(ExportHost& host, const Config& config)
     : m_host(host)
+    , m_config(config)
     , m_clock(uptimeMilliseconds)
 {
 }
@@ -145,25 +147,37 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
 
 void SelectionExporter::write(ExportKind kind, const QString& path)
 {
-    ResultSet& rows = m_host.resultSet();
     switch (kind) {
     case ExportKind::Xml:
-        writeFileAtomically(path,
-                            [&rows](QIODevice& device) { XmlPacketWriter(rows).write(device); });
+        writeXmlPacket(path);
         break;
-    case ExportKind::Xls: {
-        XlsWriter writer(rows);
-        writer.setColumns(m_host.visibleGridColumns());
-        writer.setFooter({QString::fromLatin1(Disclaimer)});
-        writer.setAuthor(QString::fromLatin1(AuthorName));
-        writer.setSheetName(QStringLiteral("Stations"));
-        writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
+    case ExportKind::Xls:
+        writeXlsSheet(path);
         break;
-    }
     case ExportKind::Html:
-        if (!m_htmlWriter)
-            throw StradexError(QStringLiteral("the HTML report writer is not available"));
-        m_htmlWriter(path);
+        writeHtmlReport(path);
         break;
     }
+}
+
+void SelectionExporter::writeXmlPacket(const QString& path)
+{
+    ResultSet& rows = m_host.resultSet();
+    writeFileAtomically(path, [&rows](QIODevice& device) { XmlPacketWriter(rows).write(device); });
+}
+
+void SelectionExporter::writeXlsSheet(const QString& path)
+{
+    XlsWriter writer(m_host.resultSet());
+    writer.setColumns(m_host.visibleGridColumns());
+    writer.setFooter({QString::fromLatin1(Disclaimer)});
+    writer.setAuthor(QString::fromLatin1(AuthorName));
+    writer.setSheetName(QStringLiteral("Stations"));
+    writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
+}
+
+void SelectionExporter::writeHtmlReport(const QString& path)
+{
+    HtmlReportWriter::forProgram(m_config, m_host.currentTable(), m_host.resultSet().recordCount())
+        .WriteHtmlReport(path, m_host.stationQuery());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exporthost.h"
+#include "platform/config.h"
 #include "platform/savedialog.h"
 
 #include <QString>
@@ -14,8 +15,6 @@
 class SelectionExporter final
 {
 public:
-    // Writes the HTML report of the current selection to the path; raises StradexError.
-    using HtmlReportWriter = std::function<void(const QString& path)>;
     // A millisecond tick counter.
     using Clock = std::function<qint64()>;
 
@@ -29,9 +28,9 @@ public:
         "Stradex Help File";
     static constexpr const char* AuthorName = "Korva Zarn";
 
-    explicit SelectionExporter(ExportHost& host);
+    // The configuration gives the HTML report its addresses and keys.
+    SelectionExporter(ExportHost& host, const Config& config);
 
-    void setHtmlReportWriter(HtmlReportWriter writer) { m_htmlWriter = std::move(writer); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Exports the selection as the kind; returns true when a file was written.
@@ -41,9 +40,18 @@ public:
     static SaveDialogOptions dialogOptions(ExportKind kind);
 
 private:
+    // One write function for each format. Each raises StradexError when its files cannot
+    // be written, and leaves no partly written file at any name it gives.
     void write(ExportKind kind, const QString& path);
+    // The XML data packet: the file at path.
+    void writeXmlPacket(const QString& path);
+    // The workbook: the file at path.
+    void writeXlsSheet(const QString& path);
+    // The report page at path, its gallery feed beside it (HtmlReportWriter::feedName)
+    // and the report assets that its folder lacks.
+    void writeHtmlReport(const QString& path);
 
     ExportHost& m_host;
-    HtmlReportWriter m_htmlWriter;
+    Config m_config;
     Clock m_clock;
 };

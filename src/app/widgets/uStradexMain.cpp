@@ -16,7 +16,6 @@
 #include "data/widgets/filterbar.h"
 #include "data/widgets/stationgrid.h"
 #include "export/exportcommands.h"
-#include "export/htmlreportwriter.h"
 #include "export/selectionexporter.h"
 #include "map/widgets/stationmapwidget.h"
 #include "photos/widgets/photopanel.h"
@@ -85,12 +84,7 @@ void TfrmMainStradex::buildParts()
         new PhotoPanel(m_env.config.photoServer, *m_env.messages, *m_env.addresses, this);
     m_photoPanel->setPlacementWidgets(m_grid, m_gridPanel);
 
-    m_exporter = std::make_unique<SelectionExporter>(*this);
-    m_exporter->setHtmlReportWriter([this](const QString& path) {
-        HtmlReportWriter::forProgram(m_env.config, m_data->currentTable(),
-                                     m_data->resultSet().recordCount())
-            .WriteHtmlReport(path, m_data->stationQuery());
-    });
+    m_exporter = std::make_unique<SelectionExporter>(*this, m_env.config);
     m_exportCommands = new ExportCommands(*m_exporter, this);
 
     UpdatePrompts* prompts = m_env.updatePrompts;
@@ -520,6 +514,11 @@ void TfrmMainStradex::WebUpdate1Status(const QString& statusText, int statusCode
 ResultSet& TfrmMainStradex::resultSet()
 {
     return m_data->resultSet();
+}
+
+Cursor& TfrmMainStradex::stationQuery()
+{
+    return m_data->stationQuery();
 }
 
 void TfrmMainStradex::setBusyCursor(bool busy)

@@ -82,7 +82,7 @@ public:
     QSplitter* Splitter2() const { return m_dockSplitter; }
 
     // The current table, as the station data hold it: the table choice's text.
-    QString currentTable() const;
+    QString currentTable() const override;
     // The text of the navigator's selected node.
     QString selectedNodeText() const;
 
@@ -91,6 +91,7 @@ public:
 
     // What the export routine needs of the window.
     ResultSet& resultSet() override;
+    Cursor& stationQuery() override;
     void setBusyCursor(bool busy) override;
     void focusCommandDock() override;
     SaveDialog& saveDialog() override;
