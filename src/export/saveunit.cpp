@@ -3,5 +3,5 @@
 void SaveThread::run()
 {
     QMetaObject::invokeMethod(
-        m_context, [this] { (m_methods.*m_method)(); }, Qt::BlockingQueuedConnection);
+        m_context, [this] { m_method(m_methods); }, Qt::BlockingQueuedConnection);
 }

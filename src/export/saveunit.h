@@ -21,7 +21,7 @@ class SaveThread : public QThread
     Q_OBJECT
 
 protected:
-    using Method = void (SaveMethods::*)();
+    using Method = void (*)(SaveMethods&);
 
     SaveThread(QObject* context, SaveMethods& methods, Method method)
         : m_context(context)
@@ -44,7 +44,7 @@ class TSaveXMLThread final : public SaveThread
 
 public:
     TSaveXMLThread(QObject* context, SaveMethods& methods)
-        : SaveThread(context, methods, &SaveMethods::SaveXML)
+        : SaveThread(context, methods, [](SaveMethods& m) { m.SaveXML(); })
     {
     }
 };
@@ -55,7 +55,7 @@ class TSaveXLSThread final : public SaveThread
 
 public:
     TSaveXLSThread(QObject* context, SaveMethods& methods)
-        : SaveThread(context, methods, &SaveMethods::SaveXLS)
+        : SaveThread(context, methods, [](SaveMethods& m) { m.SaveXLS(); })
     {
     }
 };
@@ -66,7 +66,7 @@ class TSaveHTMLThread final : public SaveThread
 
 public:
     TSaveHTMLThread(QObject* context, SaveMethods& methods)
-        : SaveThread(context, methods, &SaveMethods::SaveHTML)
+        : SaveThread(context, methods, [](SaveMethods& m) { m.SaveHTML(); })
     {
     }
 };
