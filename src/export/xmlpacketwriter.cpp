@@ -1,80 +1,15 @@
 #include "export/xmlpacketwriter.h"
 
 #include "data/resultset.h"
+#include "export/escaping.h"
 #include "export/outputbuffer.h"
 
-#include <array>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr QLatin1StringView ReplacedInAttributeNames(" !#$%()*?");
-
-// For every byte, what an attribute value holds instead of it; empty when the byte
-// stands for itself. Characters below a blank that have no entity of their own become
-// numeric character references as well, so that no value changes on the way.
-struct EscapeTable
-{
-    std::array<std::array<char, 7>, 256> text{};
-    std::array<unsigned char, 256> length{};
-
-    constexpr EscapeTable()
-    {
-        auto set = [this](unsigned char c, const char* s) {
-            std::size_t n = 0;
-            while (s[n]) {
-                text[c][n] = s[n];
-                ++n;
-            }
-            length[c] = static_cast<unsigned char>(n);
-        };
-        for (unsigned c = 0; c < 0x20; ++c) {
-            const char ref[7] = {'&', '#', '0', char('0' + c / 10), char('0' + c % 10), ';', 0};
-            set(static_cast<unsigned char>(c), ref);
-        }
-        set('&', "&amp;");
-        set('<', "&lt;");
-        set('>', "&gt;");
-        set('"', "&quot;");
-        set('\'', "&apos;");
-        set('\\', "&#092;");
-    }
-};
-
-constexpr EscapeTable Escapes;
-
-void appendEscaped(OutputBuffer& out, const char* s, qsizetype n)
-{
-    // Every byte becomes at most six.
-    char* p = out.reserve(n * 6);
-    char* const start = p;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const unsigned len = Escapes.length[c];
-        if (len == 0) {
-            *p++ = char(c);
-        } else {
-            std::memcpy(p, Escapes.text[c].data(), len);
-            p += len;
-        }
-    }
-    out.advance(p - start);
-}
-
-QByteArray escaped(QByteArrayView text)
-{
-    QByteArray out;
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (Escapes.length[c])
-            out.append(Escapes.text[c].data(), Escapes.length[c]);
-        else
-            out.append(ch);
-    }
-    return out;
-}
 
 void appendHex(OutputBuffer& out, QByteArrayView bytes)
 {
@@ -110,9 +45,9 @@ void XmlPacketWriter::write(QIODevice& device) const
         const QString attr = attributeName(field.name);
         out.append("<FIELD");
         if (attr != field.name) {
-            out.append(" fieldname=\"" + escaped(field.name.toUtf8()) + '"');
+            out.append(" fieldname=\"" + escapeXmlAttribute(field.name.toUtf8()) + '"');
         }
-        out.append(" attrname=\"" + escaped(attr.toUtf8()));
+        out.append(" attrname=\"" + escapeXmlAttribute(attr.toUtf8()));
         switch (field.type) {
         case FieldType::Text:
             out.append("\" fieldtype=\"string.uni\" WIDTH=\"");
@@ -129,7 +64,7 @@ void XmlPacketWriter::write(QIODevice& device) const
             out.append("\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>\r\n");
             break;
         }
-        columns.push_back({' ' + escaped(attr.toUtf8()) + "=\"", field.type});
+        columns.push_back({' ' + escapeXmlAttribute(attr.toUtf8()) + "=\"", field.type});
     }
     out.append("</FIELDS>\r\n<PARAMS DISABLE_EDITS=\"TRUE\" DISABLE_INSERTS=\"TRUE\" "
                "DISABLE_DELETES=\"TRUE\"/>\r\n</METADATA>\r\n<ROWDATA>\r\n");
@@ -144,11 +79,9 @@ void XmlPacketWriter::write(QIODevice& device) const
             const Column& col = columns[std::size_t(c)];
             out.append(col.attribute);
             switch (col.type) {
-            case FieldType::Text: {
-                const QByteArrayView v = m_rows.utf8(r, c);
-                appendEscaped(out, v.data(), v.size());
+            case FieldType::Text:
+                out.append(escapeXmlAttribute(m_rows.utf8(r, c)));
                 break;
-            }
             case FieldType::Integer: {
                 const auto res =
                     std::to_chars(number, number + sizeof number, m_rows.integer(r, c));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The escaping of text for each markup language the exports write. Each takes and gives
+// UTF-8; bytes of characters beyond ASCII pass unchanged.
+
+// Text for HTML element content and double-quoted attribute values: & < > and the double
+// quote become entities.
+QByteArray escapeHtml(QByteArrayView utf8);
+
+// Text for XML element content and double-quoted attribute values, as the gallery feed
+// writes them: & < > and the double quote become entities.
+QByteArray escapeXml(QByteArrayView utf8);
+
+// An XML attribute value that a reader gives back unchanged, as the data packet writes
+// them: & < > " ' become entities, the backslash &#092;, and every character below a
+// blank a numeric reference (&#000; to &#031;), since a reader would turn a literal tab
+// or line end into a blank.
+QByteArray escapeXmlAttribute(QByteArrayView utf8);
