@@ -1,78 +1,81 @@
 #include "export/escaping.h"
 
+#include <array>
+
 namespace {
 
-// & < > and the double quote as entities; the same in HTML and XML.
-QByteArray escapeMarkup(QByteArrayView text)
+// The entity that HTML and XML text holds instead of a character; null for the
+// characters that stand for themselves.
+const char* markupEntity(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
+}
+
+// The numeric references of the characters below a blank, &#000; to &#031;.
+const std::array<QByteArray, 32> ControlReferences = [] {
+    std::array<QByteArray, 32> references;
+    for (int code = 0; code < 32; ++code)
+        references[code] = "&#0" + QByteArray::number(code).rightJustified(2, '0') + ';';
+    return references;
+}();
+
+// The entity or numeric reference that an attribute value of the data packet holds
+// instead of a character; null for the characters that stand for themselves.
+const char* attributeEntity(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u < ControlReferences.size())
+        return ControlReferences[u].constData();
+    switch (c) {
+    case '\'':
+        return "&apos;";
+    case '\\':
+        return "&#092;";
+    default:
+        return markupEntity(c);
+    }
+}
+
+// The text with every character for which entity() names a replacement replaced by it;
+// the runs of other characters between them are copied whole.
+template <typename Entity> QByteArray escaped(QByteArrayView text, Entity entity)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out.append("&amp;");
-            break;
-        case '<':
-            out.append("&lt;");
-            break;
-        case '>':
-            out.append("&gt;");
-            break;
-        case '"':
-            out.append("&quot;");
-            break;
-        default:
-            out.append(c);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const char* replacement = entity(text[i])) {
+            out.append(text.sliced(run, i - run)).append(replacement);
+            run = i + 1;
         }
     }
-    return out;
+    return out.append(text.sliced(run));
 }
 
 } // namespace
 
 QByteArray escapeHtml(QByteArrayView utf8)
 {
-    return escapeMarkup(utf8);
+    return escaped(utf8, [](char c) { return markupEntity(c); });
 }
 
 QByteArray escapeXml(QByteArrayView utf8)
 {
-    return escapeMarkup(utf8);
+    return escaped(utf8, [](char c) { return markupEntity(c); });
 }
 
 QByteArray escapeXmlAttribute(QByteArrayView utf8)
 {
-    QByteArray out;
-    out.reserve(utf8.size());
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            out.append("&amp;");
-            break;
-        case '<':
-            out.append("&lt;");
-            break;
-        case '>':
-            out.append("&gt;");
-            break;
-        case '"':
-            out.append("&quot;");
-            break;
-        case '\'':
-            out.append("&apos;");
-            break;
-        case '\\':
-            out.append("&#092;");
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                const int code = static_cast<unsigned char>(c);
-                out.append("&#0").append(char('0' + code / 10)).append(char('0' + code % 10));
-                out.append(';');
-            } else {
-                out.append(c);
-            }
-        }
-    }
-    return out;
+    return escaped(utf8, [](char c) { return attributeEntity(c); });
 }
