@@ -45,9 +45,16 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, markup);
         QFETCH(QByteArray, attribute);
-        QCOMPARE(escapeHtml(text), markup);
-        QCOMPARE(escapeXml(text), markup);
-        QCOMPARE(escapeXmlAttribute(text), attribute);
+        // Each appends to what the output holds already.
+        const QByteArray before = "<p>";
+        const auto escaped = [&](void (*escape)(QByteArray&, QByteArrayView)) {
+            QByteArray out = before;
+            escape(out, text);
+            return out;
+        };
+        QCOMPARE(escaped(appendHtmlEscaped), before + markup);
+        QCOMPARE(escaped(appendXmlEscaped), before + markup);
+        QCOMPARE(escaped(appendXmlAttributeEscaped), before + attribute);
     }
 };
 

@@ -47,12 +47,10 @@ const char* attributeEntity(char c)
     }
 }
 
-// The text with every character for which entity() names a replacement replaced by it;
-// the runs of other characters between them are copied whole.
-template <typename Entity> QByteArray escaped(QByteArrayView text, Entity entity)
+// Appends the text to out with every character for which entity() names a replacement
+// replaced by it; the runs of other characters between them are copied whole.
+template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView text, Entity entity)
 {
-    QByteArray out;
-    out.reserve(text.size());
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (const char* replacement = entity(text[i])) {
@@ -60,22 +58,22 @@ template <typename Entity> QByteArray escaped(QByteArrayView text, Entity entity
             run = i + 1;
         }
     }
-    return out.append(text.sliced(run));
+    out.append(text.sliced(run));
 }
 
 } // namespace
 
-QByteArray escapeHtml(QByteArrayView utf8)
+void appendHtmlEscaped(QByteArray& out, QByteArrayView utf8)
 {
-    return escaped(utf8, [](char c) { return markupEntity(c); });
+    appendEscaped(out, utf8, [](char c) { return markupEntity(c); });
 }
 
-QByteArray escapeXml(QByteArrayView utf8)
+void appendXmlEscaped(QByteArray& out, QByteArrayView utf8)
 {
-    return escaped(utf8, [](char c) { return markupEntity(c); });
+    appendEscaped(out, utf8, [](char c) { return markupEntity(c); });
 }
 
-QByteArray escapeXmlAttribute(QByteArrayView utf8)
+void appendXmlAttributeEscaped(QByteArray& out, QByteArrayView utf8)
 {
-    return escaped(utf8, [](char c) { return attributeEntity(c); });
+    appendEscaped(out, utf8, [](char c) { return attributeEntity(c); });
 }

@@ -22,8 +22,62 @@ namespace {
 
 constexpr char Eol[] = "\r\n";
 
-// The report or the feed on its way to its device, handed over in large blocks. A device
-// that refuses bytes raises "Can't write <name>: <reason>".
+// The pieces that Output escapes on their way in, a type for each escaping.
+
+// Text for the page's element content and double-quoted attribute values.
+struct Html
+{
+    QByteArrayView text;
+};
+// Text for the feed's element content and double-quoted attribute values.
+struct Xml
+{
+    QByteArrayView text;
+};
+// A value inside the query of an address in a double-quoted attribute of the page: the
+// characters that would end or split the value are percent-encoded, the rest escaped.
+struct QueryValue
+{
+    QByteArrayView text;
+};
+// An address written as an attribute value without quotes: blanks, control characters
+// and the characters that would end the value are percent-encoded, the rest escaped.
+struct UnquotedAddress
+{
+    QByteArrayView text;
+};
+
+bool splitsQueryValue(char c)
+{
+    return c == '%' || c == '&' || c == '#';
+}
+
+bool endsUnquotedValue(char c)
+{
+    return static_cast<unsigned char>(c) <= 32 || c == '"' || c == '\'' || c == '<' || c == '>' ||
+           c == '=' || c == '`';
+}
+
+// Appends the text to out with the characters that encoded() picks as %XX, and the runs
+// of other characters between them escaped for HTML.
+template <typename Pick>
+void appendPercentEncoded(QByteArray& out, QByteArrayView text, Pick encoded)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encoded(text[i])) {
+            const auto u = static_cast<unsigned char>(text[i]);
+            appendHtmlEscaped(out, text.sliced(run, i - run));
+            out.append('%').append(hex[u >> 4]).append(hex[u & 15]);
+            run = i + 1;
+        }
+    }
+    appendHtmlEscaped(out, text.sliced(run));
+}
+
+// The report or the feed on its way to its device, in large blocks. A device that refuses
+// bytes raises "Can't write <name>: <reason>".
 class Output final
 {
 public:
@@ -37,6 +91,20 @@ public:
         m_out.append(bytes);
         return *this;
     }
+    Output& operator<<(Html piece) { return escaped(piece.text, appendHtmlEscaped); }
+    Output& operator<<(Xml piece) { return escaped(piece.text, appendXmlEscaped); }
+    Output& operator<<(QueryValue piece)
+    {
+        return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
+            appendPercentEncoded(out, text, splitsQueryValue);
+        });
+    }
+    Output& operator<<(UnquotedAddress piece)
+    {
+        return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
+            appendPercentEncoded(out, text, endsUnquotedValue);
+        });
+    }
 
     // A whole line, ended with CR LF; or several.
     void line(QByteArrayView line) { *this << line << Eol; }
@@ -49,58 +117,25 @@ public:
     void finish() { m_out.flush(); }
 
 private:
-    OutputBuffer m_out;
-};
-
-QByteArray html(const QString& text)
-{
-    return escapeHtml(text.toUtf8());
-}
-
-// The text with the characters that encoded() picks as %XX; the runs of other characters
-// between them are copied whole.
-template <typename Pick> QByteArray percentEncoded(QByteArrayView text, Pick encoded)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (encoded(text[i])) {
-            const auto u = static_cast<unsigned char>(text[i]);
-            out.append(text.sliced(run, i - run))
-                .append('%')
-                .append(hex[u >> 4])
-                .append(hex[u & 15]);
-            run = i + 1;
-        }
+    // Every escaped piece is made in the same scratch text, which keeps its room.
+    template <typename Escape> Output& escaped(QByteArrayView text, Escape escape)
+    {
+        m_scratch.resize(0);
+        escape(m_scratch, text);
+        m_out.append(m_scratch);
+        return *this;
     }
-    return out.append(text.sliced(run));
-}
 
-// A value inside the query of an address in a double-quoted attribute: the characters
-// that would end or split the value are percent-encoded, then the text is escaped.
-QByteArray queryValue(QByteArrayView text)
-{
-    return escapeHtml(
-        percentEncoded(text, [](char c) { return c == '%' || c == '&' || c == '#'; }));
-}
-
-// An address written as an attribute value without quotes: blanks, control characters
-// and the characters that would end the value are percent-encoded.
-QByteArray unquotedAddress(QByteArrayView text)
-{
-    return escapeHtml(percentEncoded(text, [](char c) {
-        return static_cast<unsigned char>(c) <= 32 || c == '"' || c == '\'' || c == '<' ||
-               c == '>' || c == '=' || c == '`';
-    }));
-}
+    OutputBuffer m_out;
+    QByteArray m_scratch;
+};
 
 // One row of the station query: the text of every field, as the grid shows it.
 using Row = QList<QByteArray>;
 
 // The text of a field of the query's current row: NULL as the empty text, an integer in
 // decimal, a floating-point value in its general form with at most 15 significant digits,
-// a text as stored.
+// a text as stored. A text is read in place, valid until the query moves on.
 QByteArray fieldText(const Cursor& query, int i)
 {
     if (query.isNull(i))
@@ -120,7 +155,8 @@ QByteArray fieldText(const Cursor& query, int i)
     case FieldType::Blob:
         break;
     }
-    return query.utf8(i).toByteArray();
+    const QByteArrayView text = query.utf8(i);
+    return QByteArray::fromRawData(text.data(), text.size());
 }
 
 Row currentRow(const Cursor& query)
@@ -188,15 +224,16 @@ Layout layoutOf(const Cursor& query)
     return layout;
 }
 
-// The configuration's addresses as every row repeats them, escaped once.
+// The configuration's addresses that every row repeats, escaped once.
 struct Addresses
 {
     explicit Addresses(const Config& config)
-        : photosInPage(html(config.photoServer))
-        , photosInFeed(escapeXml(config.photoServer.toUtf8()))
-        , reports(unquotedAddress(config.reportServer.toUtf8() + "/zarnweb/Report/"))
-        , mapSearch(html(config.mapSearchPage + QStringLiteral("?q=")))
     {
+        appendHtmlEscaped(photosInPage, config.photoServer.toUtf8());
+        appendXmlEscaped(photosInFeed, config.photoServer.toUtf8());
+        appendPercentEncoded(reports, config.reportServer.toUtf8() + "/zarnweb/Report/",
+                             endsUnquotedValue);
+        appendHtmlEscaped(mapSearch, config.mapSearchPage.toUtf8() + "?q=");
     }
     QByteArray photosInPage;
     QByteArray photosInFeed;
@@ -219,7 +256,7 @@ void writeHead(Output& page, const QString& headTemplate, const QString& feedNam
 {
     for (const QString& line : headTemplate.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
         page << line.toUtf8() << Eol;
-    page << R"(<link id="gallery" rel="alternate" href=")" << html(feedName)
+    page << R"(<link id="gallery" rel="alternate" href=")" << Html{feedName.toUtf8()}
          << R"(" type="application/rss+xml">)" << Eol;
     page.lines({"</head>", R"~(<body onunload="GUnload()">)~", R"(<div id="main">)"});
 }
@@ -229,17 +266,17 @@ void writeHeaderBox(Output& page, const HeaderBox& box, const Config& config)
     page.line(
         R"(<table align="center" BORDERCOLOR="#0099FF" bgcolor="#F5F5F5"  RULES=NONE FRAME=BOX cellpadding="2" cellspacing="0" border="3" width="900px">)");
     page << R"(<tr><td align="center" bgcolor="#0099FF"><h3>Korva Traffic Monitoring Stations ()"
-         << html(box.tableText) << ")</h3></td></tr>" << Eol;
+         << Html{box.tableText.toUtf8()} << ")</h3></td></tr>" << Eol;
     page << R"(<tr><td>Total stations identified: <b><span id="count"></span>)"
          << QByteArray::number(box.recordCount) << "</b>.</td></tr>" << Eol;
-    page << "<tr><td>This report was created at: <b>" << html(box.creationText)
-         << "</b> by Korva Stradex application, running from " << html(box.programFolder)
+    page << "<tr><td>This report was created at: <b>" << Html{box.creationText.toUtf8()}
+         << "</b> by Korva Stradex application, running from " << Html{box.programFolder.toUtf8()}
          << ".</td></tr>" << Eol;
     page.line(
         R"(<tr><td><a href="javascript:PicLensLite.start();">View the station photos and sketches <img src="PicLensButton.png" border ="0">)");
     page
         << R"(</a><font color="#C0C0C0" >  Piclens plugin is needed for this slide show. Download it <a href=")"
-        << html(config.slideShowPluginPage)
+        << Html{config.slideShowPluginPage.toUtf8()}
         << R"(" target=_blank>here</a> if you do not have it installed already. </font></td></tr>)"
         << Eol;
     page.lines({
@@ -247,7 +284,7 @@ void writeHeaderBox(Output& page, const HeaderBox& box, const Config& config)
         R"(<tr><td><font color="#C0C0C0">Disclaimer: All data in this report are provided as is and for information only. Please view the Help File of Korva Stradex for metadata. )",
     });
     page
-        << html(config.reportNotice)
+        << Html{config.reportNotice.toUtf8()}
         << R"( <a id="sh" style="color:#ff0000;background-color:#ffff00; cursor:pointer"> [show/hide filters]</a> </font></td></tr>)"
         << Eol;
     page.line("</table>");
@@ -267,7 +304,7 @@ void writeColumnHeadings(Output& page, const Cursor& query, const Layout& layout
     });
     for (int i = 0; i < query.fieldCount(); ++i) {
         if (layout.cells[std::size_t(i)] != Layout::Cell::Skip)
-            page << "<th>" << html(query.fieldName(i)) << "</th>" << Eol;
+            page << "<th>" << Html{query.fieldName(i).toUtf8()} << "</th>" << Eol;
     }
     page.lines({"<th>Map</th>", "<th>Site Photos</th>", "</tr>", "</thead>", "<tbody>"});
 }
@@ -282,16 +319,16 @@ void writeValueCell(Output& page, const Layout& layout, const Addresses& address
     case Layout::Cell::Skip:
         break;
     case Layout::Cell::Report:
-        page << R"(<td align="center"><a href=)" << addresses.reports << unquotedAddress(value)
+        page << R"(<td align="center"><a href=)" << addresses.reports << UnquotedAddress{value}
              << R"( target=_blank><img src="icons/small/kword.png" border="0"></a></td>)" << Eol;
         break;
     case Layout::Cell::Station:
         page << R"(<td><a target=_blank href=")" << addresses.mapSearch
-             << queryValue(row.at(layout.latitude)) << "," << queryValue(row.at(layout.longitude))
-             << R"(">)" << escapeHtml(value) << "</a></td>" << Eol;
+             << QueryValue{row.at(layout.latitude)} << "," << QueryValue{row.at(layout.longitude)}
+             << R"(">)" << Html{value} << "</a></td>" << Eol;
         break;
     case Layout::Cell::Plain:
-        page << "<td>" << escapeHtml(value) << "</td>" << Eol;
+        page << "<td>" << Html{value} << "</td>" << Eol;
         break;
     }
 }
@@ -301,14 +338,14 @@ void writeValueCell(Output& page, const Layout& layout, const Addresses& address
 void writeMapCell(Output& page, const Layout& layout, const Row& row)
 {
     page.line(R"(<td align="left">)");
-    page << R"(<a href="icons/small/loc.html?latitude=)" << queryValue(row.at(layout.latitude))
-         << "&longitude=" << queryValue(row.at(layout.longitude))
-         << "&aadt=" << queryValue(row.at(layout.aadt)) << Eol;
-    page << "&mp=" << queryValue(row.at(layout.milePost)) << Eol;
-    page << "&station=" << queryValue(row.at(layout.stationNumber)) << Eol;
-    page << "&sri=" << queryValue(row.at(layout.sri)) << Eol;
+    page << R"(<a href="icons/small/loc.html?latitude=)" << QueryValue{row.at(layout.latitude)}
+         << "&longitude=" << QueryValue{row.at(layout.longitude)}
+         << "&aadt=" << QueryValue{row.at(layout.aadt)} << Eol;
+    page << "&mp=" << QueryValue{row.at(layout.milePost)} << Eol;
+    page << "&station=" << QueryValue{row.at(layout.stationNumber)} << Eol;
+    page << "&sri=" << QueryValue{row.at(layout.sri)} << Eol;
     page.line(R"(" rel="lyteframe" title="Station Name:)");
-    page << escapeHtml(row.at(0))
+    page << Html{row.at(0)}
          << R"(. Location may not be exact." rev="width: 580px; height: 480px; scrolling: no;">)"
          << Eol;
     page.lines({R"(<img src="icons/small/map1.png" border="0"></a>)", "</td>"});
@@ -318,9 +355,8 @@ void writeMapCell(Output& page, const Layout& layout, const Row& row)
 void writePhotoLink(Output& page, const Addresses& addresses, const QByteArray& station,
                     const QByteArray& photo)
 {
-    page << R"(<a href=")" << addresses.photosInPage << escapeHtml(photo)
-         << R"(.jpg" rel="lytebox[)" << escapeHtml(station) << R"(]" title="Station Number: )"
-         << escapeHtml(station) << R"(">)";
+    page << R"(<a href=")" << addresses.photosInPage << Html{photo} << R"(.jpg" rel="lytebox[)"
+         << Html{station} << R"(]" title="Station Number: )" << Html{station} << R"(">)";
 }
 
 // The photo cell: a grey picture without photos, else a link to every photo, the first
@@ -388,7 +424,7 @@ void writeTail(Output& page, const QString& programFolder)
         "</div>",
         R"(<font color="#ffffff">)",
     });
-    page << "<img width=0 height=0 src=\"" << html(mapIcon) << "\" >" << Eol;
+    page << "<img width=0 height=0 src=\"" << Html{mapIcon.toUtf8()} << "\" >" << Eol;
     page.lines({"<script>", "document.write(new Date())"});
     page << "stradex_image.src = \"" << scriptIcon.toUtf8() << "\"" << Eol;
     page.lines({"</script>", "</font>", "</body>", "</html>"});
@@ -401,20 +437,21 @@ void writeFeedHead(Output& feed, const Config& config)
         R"(<rss version="2.0" xmlns:media="http://search.yahoo.com/mrss" xmlns:atom="http://www.w3.org/2005/Atom">)",
         "<channel>",
     });
-    feed << "<atom:icon>" << escapeXml(config.headerImageUrl.toUtf8()) << "</atom:icon>" << Eol;
+    feed << "<atom:icon>" << Xml{config.headerImageUrl.toUtf8()} << "</atom:icon>" << Eol;
 }
 
 // The feed's item of one photo.
 void writeFeedItem(Output& feed, const Addresses& addresses, const QByteArray& number,
                    const QByteArray& description, const QByteArray& photo)
 {
-    const QByteArray address = addresses.photosInFeed + escapeXml(photo);
     feed.line("<item>");
-    feed << "<title>Station Number: " << escapeXml(number) << "</title>" << Eol;
-    feed << "<description>" << escapeXml(description) << "</description>" << Eol;
-    feed << "<link>" << address << ".jpg</link>" << Eol;
-    feed << R"(<media:thumbnail url=")" << address << R"(-tb.jpg"/>)" << Eol;
-    feed << R"(<media:content url=")" << address << R"(.jpg"/>)" << Eol;
+    feed << "<title>Station Number: " << Xml{number} << "</title>" << Eol;
+    feed << "<description>" << Xml{description} << "</description>" << Eol;
+    feed << "<link>" << addresses.photosInFeed << Xml{photo} << ".jpg</link>" << Eol;
+    feed << R"(<media:thumbnail url=")" << addresses.photosInFeed << Xml{photo} << R"(-tb.jpg"/>)"
+         << Eol;
+    feed << R"(<media:content url=")" << addresses.photosInFeed << Xml{photo} << R"(.jpg"/>)"
+         << Eol;
     feed.line("</item>");
 }
 
