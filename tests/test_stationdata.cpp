@@ -1,3 +1,4 @@
+#include "data/cursor.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
@@ -136,6 +137,52 @@ private slots:
         data.runQuery(QStringLiteral("SELECT 1 AS n FROM \"all data\" WHERE 0"));
         QCOMPARE(data.resultSet().recordCount(), 0);
         QCOMPARE(data.resultSet().field(0).type, FieldType::Text);
+    }
+
+    // A walk over a cursor reads every value of the current row in place, converted as
+    // SQLite converts it; opening the cursor again runs the statement anew.
+    void cursorReadsTheCurrentRowInPlace_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("NULL") << "NULL" << true << qint64(0) << 0.0 << QByteArray();
+        QTest::newRow("integer") << "42" << false << qint64(42) << 42.0 << QByteArray("42");
+        QTest::newRow("largest integer")
+            << "9223372036854775807" << false << qint64(9223372036854775807)
+            << 9223372036854775807.0 << QByteArray("9223372036854775807");
+        QTest::newRow("real") << "-2.5" << false << qint64(-2) << -2.5 << QByteArray("-2.5");
+        QTest::newRow("text") << "'Café Ωmega'" << false << qint64(0) << 0.0
+                              << QByteArray("Café Ωmega");
+        QTest::newRow("text with a leading number")
+            << "'12.5 km'" << false << qint64(12) << 12.5 << QByteArray("12.5 km");
+        QTest::newRow("empty text") << "''" << false << qint64(0) << 0.0 << QByteArray();
+        QTest::newRow("zero byte inside")
+            << "CAST(x'610062' AS TEXT)" << false << qint64(0) << 0.0 << QByteArray("a\0b", 3);
+    }
+    void cursorReadsTheCurrentRowInPlace()
+    {
+        QFETCH(QString, value);
+        StationData data;
+        data.open(m_stations);
+        Cursor query(data.database());
+        query.setSql(QStringLiteral("SELECT %1 AS v UNION ALL SELECT 'second'").arg(value));
+        for (int run = 0; run < 2; ++run) {
+            query.open();
+            QVERIFY(!query.eof());
+            QTEST(query.isNull(0), "null");
+            QTEST(query.integer(0), "integer");
+            QTEST(query.real(0), "real");
+            QTEST(query.utf8(0).toByteArray(), "utf8");
+            query.next();
+            QCOMPARE(query.utf8(0), QByteArrayView("second"));
+            query.next();
+            QVERIFY(query.eof());
+        }
+        query.close();
+        QVERIFY(query.utf8(0).isEmpty());
     }
 
     void textValuesKeepAtMost255Characters_data()

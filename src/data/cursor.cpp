@@ -97,10 +97,8 @@ bool Cursor::isNull(int i) const
 
 QString Cursor::fieldText(int i) const
 {
-    if (isNull(i))
-        return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i));
+    const QByteArrayView text = utf8(i);
+    return QString::fromUtf8(text.data(), text.size());
 }
 
 QVariant Cursor::value(int i) const
@@ -122,5 +120,24 @@ qint64 Cursor::fieldInt(const QString& name) const
     const int i = fieldIndex(name);
     if (i < 0)
         throw StradexError(QStringLiteral("Field '%1' not found").arg(name));
+    return integer(i);
+}
+
+qint64 Cursor::integer(int i) const
+{
     return isNull(i) ? 0 : sqlite3_column_int64(m_stmt, i);
+}
+
+double Cursor::real(int i) const
+{
+    return isNull(i) ? 0.0 : sqlite3_column_double(m_stmt, i);
+}
+
+QByteArrayView Cursor::utf8(int i) const
+{
+    if (isNull(i))
+        return {};
+    // The text first, so that the length is the one of its UTF-8 form.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return {text, sqlite3_column_bytes(m_stmt, i)};
 }

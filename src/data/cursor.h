@@ -2,6 +2,7 @@
 
 #include "data/fieldtype.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -10,6 +11,11 @@ class Database;
 struct sqlite3_stmt;
 
 // A forward-only query channel on the connection: one SELECT statement, read row by row.
+// A walk over the rows reads each value of the current row in place, without copying the
+// rows anywhere:
+//
+//     for (query.open(); !query.eof(); query.next())
+//         ... query.isNull(i), query.integer(i), query.real(i), query.utf8(i) ...
 class Cursor final
 {
 public:
@@ -46,6 +52,13 @@ public:
     QVariant value(int i) const;
     // The value of the named field of the current row as an integer.
     qint64 fieldInt(const QString& name) const;
+
+    // The value of field i of the current row converted to an integer, a floating-point
+    // number or UTF-8 text by SQLite's rules; NULL reads as 0, 0.0 and "". The text stays
+    // valid until the cursor moves or closes.
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QByteArrayView utf8(int i) const;
 
     sqlite3_stmt* statement() const { return m_stmt; }
     Database& database() const { return m_db; }

@@ -1,6 +1,7 @@
 #include "export/htmlreportwriter.h"
 
 #include "data/cursor.h"
+#include "export/escaping.h"
 #include "export/outputbuffer.h"
 #include "export/reportassets.h"
 #include "photos/imagenames.h"
@@ -13,225 +14,181 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include <array>
 #include <charconv>
-#include <cstdint>
-#include <cstring>
-#include <sqlite3.h>
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
-// Text for element content and double-quoted attribute values.
+constexpr char Eol[] = "\r\n";
+
+// The pieces that Output escapes on their way in, a type for each escaping.
+
+// Text for the page's element content and double-quoted attribute values.
 struct Html
 {
     QByteArrayView text;
 };
-// Text for element content and double-quoted attribute values of the feed.
+// Text for the feed's element content and double-quoted attribute values.
 struct Xml
 {
     QByteArrayView text;
 };
-// A value inside the query of an address in a double-quoted attribute: the characters
-// that would end or split the value are percent-encoded, then the text is escaped.
+// A value inside the query of an address in a double-quoted attribute of the page: the
+// characters that would end or split the value are percent-encoded, the rest escaped.
 struct QueryValue
 {
     QByteArrayView text;
 };
-// An address written as an attribute value without quotes.
+// An address written as an attribute value without quotes: blanks, control characters
+// and the characters that would end the value are percent-encoded, the rest escaped.
 struct UnquotedAddress
 {
     QByteArrayView text;
 };
 
-// The report or feed lines, written to a device in blocks; every line ends in CR LF.
-// A line's pieces are written in one go: room for the most they can take is made once,
-// then each piece is copied, escaped or encoded into it.
-class Lines final
+bool splitsQueryValue(char c)
+{
+    return c == '%' || c == '&' || c == '#';
+}
+
+bool endsUnquotedValue(char c)
+{
+    return static_cast<unsigned char>(c) <= 32 || c == '"' || c == '\'' || c == '<' || c == '>' ||
+           c == '=' || c == '`';
+}
+
+// Appends the text to out with the characters that encoded() picks as %XX, and the runs
+// of other characters between them escaped for HTML.
+template <typename Pick>
+void appendPercentEncoded(QByteArray& out, QByteArrayView text, Pick encoded)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encoded(text[i])) {
+            const auto u = static_cast<unsigned char>(text[i]);
+            appendHtmlEscaped(out, text.sliced(run, i - run));
+            out.append('%').append(hex[u >> 4]).append(hex[u & 15]);
+            run = i + 1;
+        }
+    }
+    appendHtmlEscaped(out, text.sliced(run));
+}
+
+// The report or the feed on its way to its device, in large blocks. A device that refuses
+// bytes raises "Can't write <name>: <reason>".
+class Output final
 {
 public:
-    Lines(QIODevice& device, const QString& name)
+    Output(QIODevice& device, const QString& name)
         : m_out(device, name)
     {
     }
 
-    // The pieces, then the line end.
-    template <typename... Pieces> void line(const Pieces&... pieces)
+    Output& operator<<(QByteArrayView bytes)
     {
-        char* const start = m_out.reserve((most(pieces) + ... + 2));
-        char* p = start;
-        ((p = put(p, pieces)), ...);
-        *p++ = '\r';
-        *p++ = '\n';
-        m_out.advance(p - start);
-    }
-
-    // One piece of a line that end() finishes.
-    template <typename Piece> Lines& operator<<(const Piece& piece)
-    {
-        char* const start = m_out.reserve(most(piece));
-        m_out.advance(put(start, piece) - start);
+        m_out.append(bytes);
         return *this;
     }
-    Lines& operator<<(const QString& text) { return *this << Html{text.toUtf8()}; }
-
-    void end() { line(); }
-
-    void flush() { m_out.flush(); }
-
-private:
-    // The most bytes a piece can take: an escaped or encoded character takes at most six.
-    template <std::size_t N> static qsizetype most(const char (&)[N]) { return qsizetype(N - 1); }
-    static qsizetype most(QByteArrayView text) { return text.size(); }
-    static qsizetype most(Html v) { return 6 * v.text.size(); }
-    static qsizetype most(Xml v) { return 6 * v.text.size(); }
-    static qsizetype most(QueryValue v) { return 6 * v.text.size(); }
-    static qsizetype most(UnquotedAddress v) { return 6 * v.text.size(); }
-
-    // Each writes its piece at p and returns where the next one goes.
-    template <std::size_t N> static char* put(char* p, const char (&text)[N])
+    Output& operator<<(Html piece) { return escaped(piece.text, appendHtmlEscaped); }
+    Output& operator<<(Xml piece) { return escaped(piece.text, appendXmlEscaped); }
+    Output& operator<<(QueryValue piece)
     {
-        std::memcpy(p, text, N - 1);
-        return p + (N - 1);
+        return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
+            appendPercentEncoded(out, text, splitsQueryValue);
+        });
     }
-    static char* put(char* p, QByteArrayView text)
+    Output& operator<<(UnquotedAddress piece)
     {
-        if (!text.isEmpty())
-            std::memcpy(p, text.data(), std::size_t(text.size()));
-        return p + text.size();
-    }
-    static char* put(char* p, Html v) { return escape(p, v.text); }
-    static char* put(char* p, Xml v) { return escape(p, v.text); }
-    static char* put(char* p, QueryValue v)
-    {
-        return encode(p, v.text, [](char c) { return c == '%' || c == '&' || c == '#'; });
-    }
-    static char* put(char* p, UnquotedAddress v)
-    {
-        return encode(p, v.text, [](char c) {
-            return static_cast<unsigned char>(c) <= 32 || c == '"' || c == '\'' || c == '<' ||
-                   c == '>' || c == '=' || c == '`';
+        return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
+            appendPercentEncoded(out, text, endsUnquotedValue);
         });
     }
 
-    static bool special(char c)
+    // A whole line, ended with CR LF; or several.
+    void line(QByteArrayView line) { *this << line << Eol; }
+    void lines(std::initializer_list<QByteArrayView> lines)
     {
-        static constexpr auto table = [] {
-            std::array<bool, 256> t{};
-            t['&'] = t['<'] = t['>'] = t['"'] = true;
-            return t;
-        }();
-        return table[static_cast<unsigned char>(c)];
+        for (const QByteArrayView l : lines)
+            line(l);
     }
 
-    static QByteArrayView entity(char c)
-    {
-        switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        default:
-            return "&quot;";
-        }
-    }
+    void finish() { m_out.flush(); }
 
-    // Whether any of the eight bytes of v is one of the four escaped characters.
-    static bool anySpecial(std::uint64_t v)
+private:
+    // Every escaped piece is made in the same scratch text, which keeps its room.
+    template <typename Escape> Output& escaped(QByteArrayView text, Escape escape)
     {
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        constexpr std::uint64_t highs = 0x8080808080808080ULL;
-        const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-        return (zeroByte(v ^ (ones * '&')) | zeroByte(v ^ (ones * '<')) |
-                zeroByte(v ^ (ones * '>')) | zeroByte(v ^ (ones * '"'))) != 0;
-    }
-
-    // The same four characters are escaped for HTML and for XML; runs of other
-    // characters are copied at once. Long runs are passed over eight bytes at a time.
-    static char* escape(char* out, QByteArrayView text)
-    {
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (p < end) {
-            const char* run = p;
-            for (std::uint64_t word; end - p >= 8; p += 8) {
-                std::memcpy(&word, p, 8);
-                if (anySpecial(word))
-                    break;
-            }
-            while (p < end && !special(*p))
-                ++p;
-            out = put(out, QByteArrayView(run, p - run));
-            if (p < end)
-                out = put(out, entity(*p++));
-        }
-        return out;
-    }
-
-    // Percent-encodes the characters that encoded() picks, and escapes the rest.
-    template <typename Pick> static char* encode(char* out, QByteArrayView text, Pick encoded)
-    {
-        static constexpr char hex[] = "0123456789ABCDEF";
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (p < end) {
-            const char* run = p;
-            while (p < end && !encoded(*p))
-                ++p;
-            out = escape(out, QByteArrayView(run, p - run));
-            if (p < end) {
-                const auto u = static_cast<unsigned char>(*p++);
-                *out++ = '%';
-                *out++ = hex[u >> 4];
-                *out++ = hex[u & 15];
-            }
-        }
-        return out;
+        m_scratch.resize(0);
+        escape(m_scratch, text);
+        m_out.append(m_scratch);
+        return *this;
     }
 
     OutputBuffer m_out;
+    QByteArray m_scratch;
 };
 
-// A value as Lines writes it, for the values that every row repeats.
-template <typename Value> QByteArray rendered(Value value)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    Lines lines(buffer, QString());
-    lines << value;
-    lines.flush();
-    return bytes;
-}
+// One row of the station query: the text of every field, as the grid shows it.
+using Row = QList<QByteArray>;
 
-// The text of a field of the query's current row, as the grid shows it: NULL as the
-// empty text, an integer in decimal, a floating-point value in its general form with at
-// most 15 significant digits, a text as stored. Numbers are written into scratch (32
-// bytes); texts point into the query's row, valid until the next step.
-QByteArrayView fieldText(const Cursor& query, int i, char* scratch)
+// The text of a field of the query's current row: NULL as the empty text, an integer in
+// decimal, a floating-point value in its general form with at most 15 significant digits,
+// a text as stored. A text is read in place, valid until the query moves on.
+QByteArray fieldText(const Cursor& query, int i)
 {
-    sqlite3_stmt* stmt = query.statement();
-    if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+    if (query.isNull(i))
         return {};
+    char number[32];
     switch (query.fieldType(i)) {
     case FieldType::Integer: {
-        const auto r = std::to_chars(scratch, scratch + 32, sqlite3_column_int64(stmt, i));
-        return {scratch, r.ptr - scratch};
+        const auto r = std::to_chars(number, number + sizeof number, query.integer(i));
+        return QByteArray(number, r.ptr - number);
     }
     case FieldType::Float: {
-        const auto r = std::to_chars(scratch, scratch + 32, sqlite3_column_double(stmt, i),
+        const auto r = std::to_chars(number, number + sizeof number, query.real(i),
                                      std::chars_format::general, 15);
-        return {scratch, r.ptr - scratch};
+        return QByteArray(number, r.ptr - number);
     }
     case FieldType::Text:
     case FieldType::Blob:
         break;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    return {text, sqlite3_column_bytes(stmt, i)};
+    const QByteArrayView text = query.utf8(i);
+    return QByteArray::fromRawData(text.data(), text.size());
 }
+
+Row currentRow(const Cursor& query)
+{
+    Row row;
+    row.reserve(query.fieldCount());
+    for (int i = 0; i < query.fieldCount(); ++i)
+        row << fieldText(query, i);
+    return row;
+}
+
+// Which cell the page gives each field of the station query, and the fields that the map
+// and photo cells and the feed read. The first three fields are the station number, the
+// street and the location.
+struct Layout
+{
+    enum class Cell
+    {
+        Plain,
+        Skip,
+        Report,
+        Station
+    };
+    std::vector<Cell> cells;
+    int latitude = 0;
+    int longitude = 0;
+    int aadt = 0;
+    int milePost = 0;
+    int stationNumber = 0;
+    int sri = 0;
+    int images = 0;
+};
 
 int requiredField(const Cursor& query, const char* name)
 {
@@ -239,6 +196,281 @@ int requiredField(const Cursor& query, const char* name)
     if (i < 0)
         throw StradexError(QStringLiteral("Field '%1' not found").arg(QLatin1String(name)));
     return i;
+}
+
+Layout layoutOf(const Cursor& query)
+{
+    if (query.fieldCount() < 3)
+        throw StradexError(QStringLiteral("The station query has too few fields for a report"));
+    Layout layout;
+    layout.latitude = requiredField(query, "latitude");
+    layout.longitude = requiredField(query, "longitude");
+    layout.aadt = requiredField(query, "aadt");
+    layout.milePost = requiredField(query, "mile post");
+    layout.stationNumber = requiredField(query, "station number");
+    layout.sri = requiredField(query, "sri");
+    layout.images = requiredField(query, "images");
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        const QString& name = query.fieldName(i);
+        if (name == QLatin1String("Images"))
+            layout.cells.push_back(Layout::Cell::Skip);
+        else if (name == QLatin1String("AADT Report"))
+            layout.cells.push_back(Layout::Cell::Report);
+        else if (name == QLatin1String("Station Number"))
+            layout.cells.push_back(Layout::Cell::Station);
+        else
+            layout.cells.push_back(Layout::Cell::Plain);
+    }
+    return layout;
+}
+
+// The configuration's addresses that every row repeats, escaped once.
+struct Addresses
+{
+    explicit Addresses(const Config& config)
+    {
+        appendHtmlEscaped(photosInPage, config.photoServer.toUtf8());
+        appendXmlEscaped(photosInFeed, config.photoServer.toUtf8());
+        appendPercentEncoded(reports, config.reportServer.toUtf8() + "/zarnweb/Report/",
+                             endsUnquotedValue);
+        appendHtmlEscaped(mapSearch, config.mapSearchPage.toUtf8() + "?q=");
+    }
+    QByteArray photosInPage;
+    QByteArray photosInFeed;
+    QByteArray reports;
+    QByteArray mapSearch;
+};
+
+// What the header box of the page tells.
+struct HeaderBox
+{
+    QString tableText;
+    int recordCount = 0;
+    QString creationText;
+    QString programFolder;
+};
+
+// The head template's lines (its last, empty one included), the link to the feed and the
+// start of the body.
+void writeHead(Output& page, const QString& headTemplate, const QString& feedName)
+{
+    for (const QString& line : headTemplate.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
+        page << line.toUtf8() << Eol;
+    page << R"(<link id="gallery" rel="alternate" href=")" << Html{feedName.toUtf8()}
+         << R"(" type="application/rss+xml">)" << Eol;
+    page.lines({"</head>", R"~(<body onunload="GUnload()">)~", R"(<div id="main">)"});
+}
+
+void writeHeaderBox(Output& page, const HeaderBox& box, const Config& config)
+{
+    page.line(
+        R"(<table align="center" BORDERCOLOR="#0099FF" bgcolor="#F5F5F5"  RULES=NONE FRAME=BOX cellpadding="2" cellspacing="0" border="3" width="900px">)");
+    page << R"(<tr><td align="center" bgcolor="#0099FF"><h3>Korva Traffic Monitoring Stations ()"
+         << Html{box.tableText.toUtf8()} << ")</h3></td></tr>" << Eol;
+    page << R"(<tr><td>Total stations identified: <b><span id="count"></span>)"
+         << QByteArray::number(box.recordCount) << "</b>.</td></tr>" << Eol;
+    page << "<tr><td>This report was created at: <b>" << Html{box.creationText.toUtf8()}
+         << "</b> by Korva Stradex application, running from " << Html{box.programFolder.toUtf8()}
+         << ".</td></tr>" << Eol;
+    page.line(
+        R"(<tr><td><a href="javascript:PicLensLite.start();">View the station photos and sketches <img src="PicLensButton.png" border ="0">)");
+    page
+        << R"(</a><font color="#C0C0C0" >  Piclens plugin is needed for this slide show. Download it <a href=")"
+        << Html{config.slideShowPluginPage.toUtf8()}
+        << R"(" target=_blank>here</a> if you do not have it installed already. </font></td></tr>)"
+        << Eol;
+    page.lines({
+        "<tr><td>Live Internet connection is required to view maps and station images.</td></tr>",
+        R"(<tr><td><font color="#C0C0C0">Disclaimer: All data in this report are provided as is and for information only. Please view the Help File of Korva Stradex for metadata. )",
+    });
+    page
+        << Html{config.reportNotice.toUtf8()}
+        << R"( <a id="sh" style="color:#ff0000;background-color:#ffff00; cursor:pointer"> [show/hide filters]</a> </font></td></tr>)"
+        << Eol;
+    page.line("</table>");
+}
+
+// The station table's start: a heading for every shown field, then the map and the photos.
+void writeColumnHeadings(Output& page, const Cursor& query, const Layout& layout)
+{
+    page.lines({
+        R"(<table id="details_table" align="center" BORDERCOLOR="#0099FF" RULES=NONE FRAME=BOX cellpadding="5" cellspacing="0" border="3" width="900px" class="tablesorter">)",
+        "<thead>",
+        "<tr>",
+        "</tr>",
+        "</thead>",
+        "<thead>",
+        "<tr>",
+    });
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        if (layout.cells[std::size_t(i)] != Layout::Cell::Skip)
+            page << "<th>" << Html{query.fieldName(i).toUtf8()} << "</th>" << Eol;
+    }
+    page.lines({"<th>Map</th>", "<th>Site Photos</th>", "</tr>", "</thead>", "<tbody>"});
+}
+
+// The cell of field i: its text, a link to the station's report, or the station number
+// linked to a map search for its position.
+void writeValueCell(Output& page, const Layout& layout, const Addresses& addresses, const Row& row,
+                    int i)
+{
+    const QByteArray& value = row.at(i);
+    switch (layout.cells[std::size_t(i)]) {
+    case Layout::Cell::Skip:
+        break;
+    case Layout::Cell::Report:
+        page << R"(<td align="center"><a href=)" << addresses.reports << UnquotedAddress{value}
+             << R"( target=_blank><img src="icons/small/kword.png" border="0"></a></td>)" << Eol;
+        break;
+    case Layout::Cell::Station:
+        page << R"(<td><a target=_blank href=")" << addresses.mapSearch
+             << QueryValue{row.at(layout.latitude)} << "," << QueryValue{row.at(layout.longitude)}
+             << R"(">)" << Html{value} << "</a></td>" << Eol;
+        break;
+    case Layout::Cell::Plain:
+        page << "<td>" << Html{value} << "</td>" << Eol;
+        break;
+    }
+}
+
+// The map cell: a link to the station location page, given the station's position and
+// values in its address.
+void writeMapCell(Output& page, const Layout& layout, const Row& row)
+{
+    page.line(R"(<td align="left">)");
+    page << R"(<a href="icons/small/loc.html?latitude=)" << QueryValue{row.at(layout.latitude)}
+         << "&longitude=" << QueryValue{row.at(layout.longitude)}
+         << "&aadt=" << QueryValue{row.at(layout.aadt)} << Eol;
+    page << "&mp=" << QueryValue{row.at(layout.milePost)} << Eol;
+    page << "&station=" << QueryValue{row.at(layout.stationNumber)} << Eol;
+    page << "&sri=" << QueryValue{row.at(layout.sri)} << Eol;
+    page.line(R"(" rel="lyteframe" title="Station Name:)");
+    page << Html{row.at(0)}
+         << R"(. Location may not be exact." rev="width: 580px; height: 480px; scrolling: no;">)"
+         << Eol;
+    page.lines({R"(<img src="icons/small/map1.png" border="0"></a>)", "</td>"});
+}
+
+// The start of a photo's link in the station's slide show.
+void writePhotoLink(Output& page, const Addresses& addresses, const QByteArray& station,
+                    const QByteArray& photo)
+{
+    page << R"(<a href=")" << addresses.photosInPage << Html{photo} << R"(.jpg" rel="lytebox[)"
+         << Html{station} << R"(]" title="Station Number: )" << Html{station} << R"(">)";
+}
+
+// The photo cell: a grey picture without photos, else a link to every photo, the first
+// one showing the picture.
+void writePhotoCell(Output& page, const Addresses& addresses, const QByteArray& station,
+                    const QList<QByteArray>& photos)
+{
+    if (photos.isEmpty()) {
+        page.line(R"(<td align="left"><img src="icons/small/gray_image.png" border="0"></td>)");
+        return;
+    }
+    const QByteArrayView picture = R"(<img src="icons/small/image.png" border="0"></a>)";
+    if (photos.size() == 1) {
+        page << R"(<td align="left">)";
+        writePhotoLink(page, addresses, station, photos.first());
+        page << picture << "</td>" << Eol;
+        return;
+    }
+    page.line(R"(<td align="left">)");
+    writePhotoLink(page, addresses, station, photos.first());
+    page << picture << Eol;
+    for (qsizetype p = 1; p < photos.size(); ++p) {
+        writePhotoLink(page, addresses, station, photos.at(p));
+        page << "</a>" << Eol;
+    }
+    page.line("</td>");
+}
+
+void writeStationRow(Output& page, const Layout& layout, const Addresses& addresses, const Row& row,
+                     const QList<QByteArray>& photos)
+{
+    page.line("<tr>");
+    for (int i = 0; i < row.size(); ++i)
+        writeValueCell(page, layout, addresses, row, i);
+    writeMapCell(page, layout, row);
+    writePhotoCell(page, addresses, row.at(0), photos);
+    page.line("</tr>");
+}
+
+// The end of the station table and of the page. The page loads the map icon from the
+// program folder, in an image element and from its script.
+void writeTail(Output& page, const QString& programFolder)
+{
+    QString urlFolder =
+        HtmlReportWriter::ReplaceAll(programFolder, QStringLiteral("\\"), QStringLiteral("/"));
+    // A folder of this system already starts with the root slash of file:///.
+    if (urlFolder.startsWith(QLatin1Char('/')))
+        urlFolder.remove(0, 1);
+    const QString mapIcon =
+        QStringLiteral("file:///") + urlFolder + QStringLiteral("icons/small/map1.png");
+    // In the script the address is a string: quotes and backslashes escaped for it.
+    QString scriptIcon = mapIcon;
+    scriptIcon.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""))
+        .replace(QLatin1Char('<'), QLatin1String("\\x3c"));
+
+    page.lines({
+        "</tbody>",
+        "</table>",
+        R"(<script language="JavaScript">)",
+        R"(tigra_tables("details_table", 1, 0, "#FFFFFF", "#F5F5F5", "#66CCFF", "#0099FF");)",
+        "</script>",
+        "<div>",
+        "</div>",
+        "</div>",
+        R"(<font color="#ffffff">)",
+    });
+    page << "<img width=0 height=0 src=\"" << Html{mapIcon.toUtf8()} << "\" >" << Eol;
+    page.lines({"<script>", "document.write(new Date())"});
+    page << "stradex_image.src = \"" << scriptIcon.toUtf8() << "\"" << Eol;
+    page.lines({"</script>", "</font>", "</body>", "</html>"});
+}
+
+void writeFeedHead(Output& feed, const Config& config)
+{
+    feed.lines({
+        R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)",
+        R"(<rss version="2.0" xmlns:media="http://search.yahoo.com/mrss" xmlns:atom="http://www.w3.org/2005/Atom">)",
+        "<channel>",
+    });
+    feed << "<atom:icon>" << Xml{config.headerImageUrl.toUtf8()} << "</atom:icon>" << Eol;
+}
+
+// The feed's item of one photo.
+void writeFeedItem(Output& feed, const Addresses& addresses, const QByteArray& number,
+                   const QByteArray& description, const QByteArray& photo)
+{
+    feed.line("<item>");
+    feed << "<title>Station Number: " << Xml{number} << "</title>" << Eol;
+    feed << "<description>" << Xml{description} << "</description>" << Eol;
+    feed << "<link>" << addresses.photosInFeed << Xml{photo} << ".jpg</link>" << Eol;
+    feed << R"(<media:thumbnail url=")" << addresses.photosInFeed << Xml{photo} << R"(-tb.jpg"/>)"
+         << Eol;
+    feed << R"(<media:content url=")" << addresses.photosInFeed << Xml{photo} << R"(.jpg"/>)"
+         << Eol;
+    feed.line("</item>");
+}
+
+// An item for every photo of the station. The description reads "and" for every "&" of
+// the location.
+void writeFeedItems(Output& feed, const Layout& layout, const Addresses& addresses, const Row& row,
+                    const QList<QByteArray>& photos)
+{
+    if (photos.isEmpty())
+        return;
+    QByteArray description = "Located at: " + row.at(1) + ", " + row.at(2);
+    description.replace('&', "and");
+    for (const QByteArray& photo : photos)
+        writeFeedItem(feed, addresses, row.at(layout.stationNumber), description, photo);
+}
+
+void writeFeedTail(Output& feed)
+{
+    feed.lines({"</channel>", "</rss>"});
 }
 
 [[noreturn]] void fileFailed(const QSaveFile& file)
@@ -256,7 +488,7 @@ void openFile(QSaveFile& file)
         throw StradexError(QStringLiteral("Can't create the file %1: the file is read-only")
                                .arg(QDir::toNativeSeparators(file.fileName())));
     }
-    // Unbuffered: the lines come in large blocks, and a short write fails at once.
+    // Unbuffered: the text comes in large blocks, and a short write fails at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fileFailed(file);
 }
@@ -341,225 +573,32 @@ HtmlReportWriter::Pages HtmlReportWriter::compose(const QString& feedName, Curso
     return pages;
 }
 
-void HtmlReportWriter::write(const QString& feed, Cursor& query, QIODevice& reportDevice,
+void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& reportDevice,
                              QIODevice& feedDevice) const
 {
-    const ReportAssets assets(m_config, m_assetRoot);
-    const QString head = assets.headTemplate();
-
-    const QString programFolder = m_programFolder;
-    QString programUrlFolder = ReplaceAll(programFolder, QStringLiteral("\\"), QStringLiteral("/"));
-    // A folder of this system already starts with the root slash of file:///.
-    if (programUrlFolder.startsWith(QLatin1Char('/')))
-        programUrlFolder.remove(0, 1);
-    const QByteArray photoServer = rendered(Html{m_config.photoServer.toUtf8()});
-
+    const QString headTemplate = ReportAssets(m_config, m_assetRoot).headTemplate();
     query.open();
-    const int fields = query.fieldCount();
-    if (fields < 3)
-        throw StradexError(QStringLiteral("The station query has too few fields for a report"));
-    const int latitude = requiredField(query, "latitude");
-    const int longitude = requiredField(query, "longitude");
-    const int aadt = requiredField(query, "aadt");
-    const int milePost = requiredField(query, "mile post");
-    const int stationNumber = requiredField(query, "station number");
-    const int sri = requiredField(query, "sri");
-    const int images = requiredField(query, "images");
+    const Layout layout = layoutOf(query);
+    const Addresses addresses(m_config);
 
-    enum class Cell
-    {
-        Plain,
-        Skip,
-        Report,
-        Station
-    };
-    std::vector<Cell> cells(std::size_t(fields), Cell::Plain);
-    for (int i = 0; i < fields; ++i) {
-        const QString& name = query.fieldName(i);
-        if (name == QLatin1String("Images"))
-            cells[std::size_t(i)] = Cell::Skip;
-        else if (name == QLatin1String("AADT Report"))
-            cells[std::size_t(i)] = Cell::Report;
-        else if (name == QLatin1String("Station Number"))
-            cells[std::size_t(i)] = Cell::Station;
-    }
-
-    Lines report(reportDevice, QStringLiteral("the report"));
-    Lines rss(feedDevice, QStringLiteral("the feed"));
-
-    rss.line(R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)");
-    rss.line(
-        R"(<rss version="2.0" xmlns:media="http://search.yahoo.com/mrss" xmlns:atom="http://www.w3.org/2005/Atom">)");
-    rss.line("<channel>");
-    rss << "<atom:icon>" << Xml{m_config.headerImageUrl.toUtf8()} << "</atom:icon>";
-    rss.end();
-
-    // The template's lines, its last (empty) one included.
-    for (const QString& line : head.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
-        report.line(line.toUtf8());
-
-    report << R"(<link id="gallery" rel="alternate" href=")" << feed
-           << R"(" type="application/rss+xml">)";
-    report.end();
-    report.line("</head>");
-    report.line(R"~(<body onunload="GUnload()">)~");
-    report.line(R"(<div id="main">)");
-    report.line(
-        R"(<table align="center" BORDERCOLOR="#0099FF" bgcolor="#F5F5F5"  RULES=NONE FRAME=BOX cellpadding="2" cellspacing="0" border="3" width="900px">)");
-    report << R"(<tr><td align="center" bgcolor="#0099FF"><h3>Korva Traffic Monitoring Stations ()"
-           << m_tableText << ")</h3></td></tr>";
-    report.end();
-    report << R"(<tr><td>Total stations identified: <b><span id="count"></span>)"
-           << QByteArray::number(m_recordCount) << "</b>.</td></tr>";
-    report.end();
-    report << "<tr><td>This report was created at: <b>" << m_creationText
-           << "</b> by Korva Stradex application, running from " << programFolder << ".</td></tr>";
-    report.end();
-    report.line(
-        R"(<tr><td><a href="javascript:PicLensLite.start();">View the station photos and sketches <img src="PicLensButton.png" border ="0">)");
-    report
-        << R"(</a><font color="#C0C0C0" >  Piclens plugin is needed for this slide show. Download it <a href=")"
-        << m_config.slideShowPluginPage
-        << R"(" target=_blank>here</a> if you do not have it installed already. </font></td></tr>)";
-    report.end();
-    report.line(
-        "<tr><td>Live Internet connection is required to view maps and station images.</td></tr>");
-    report.line(
-        R"(<tr><td><font color="#C0C0C0">Disclaimer: All data in this report are provided as is and for information only. Please view the Help File of Korva Stradex for metadata. )");
-    report
-        << m_config.reportNotice
-        << R"( <a id="sh" style="color:#ff0000;background-color:#ffff00; cursor:pointer"> [show/hide filters]</a> </font></td></tr>)";
-    report.end();
-    report.line("</table>");
-    report.line(
-        R"(<table id="details_table" align="center" BORDERCOLOR="#0099FF" RULES=NONE FRAME=BOX cellpadding="5" cellspacing="0" border="3" width="900px" class="tablesorter">)");
-    for (const char* line : {"<thead>", "<tr>", "</tr>", "</thead>", "<thead>", "<tr>"})
-        report.line(line);
-    for (int i = 0; i < fields; ++i) {
-        if (cells[std::size_t(i)] != Cell::Skip) {
-            report << "<th>" << query.fieldName(i) << "</th>";
-            report.end();
-        }
-    }
-    for (const char* line :
-         {"<th>Map</th>", "<th>Site Photos</th>", "</tr>", "</thead>", "<tbody>"})
-        report.line(line);
-
-    const QByteArray reportBase =
-        rendered(UnquotedAddress{m_config.reportServer.toUtf8() + "/zarnweb/Report/"});
-    const QByteArray mapSearch = rendered(Html{m_config.mapSearchPage.toUtf8() + "?q="});
-    std::vector<char> scratch(std::size_t(fields) * 32);
-    std::vector<QByteArrayView> text(static_cast<std::size_t>(fields));
+    Output page(reportDevice, QStringLiteral("the report"));
+    Output feed(feedDevice, QStringLiteral("the feed"));
+    writeFeedHead(feed, m_config);
+    writeHead(page, headTemplate, feedName);
+    writeHeaderBox(page, {m_tableText, m_recordCount, m_creationText, m_programFolder}, m_config);
+    writeColumnHeadings(page, query, layout);
     for (; !query.eof(); query.next()) {
-        for (int i = 0; i < fields; ++i)
-            text[std::size_t(i)] = fieldText(query, i, scratch.data() + i * 32);
-        const QByteArrayView lat = text[std::size_t(latitude)];
-        const QByteArrayView lon = text[std::size_t(longitude)];
-
-        report.line("<tr>");
-        for (int i = 0; i < fields; ++i) {
-            const QByteArrayView value = text[std::size_t(i)];
-            switch (cells[std::size_t(i)]) {
-            case Cell::Skip:
-                continue;
-            case Cell::Report:
-                report.line(
-                    R"(<td align="center"><a href=)", reportBase, UnquotedAddress{value},
-                    R"( target=_blank><img src="icons/small/kword.png" border="0"></a></td>)");
-                break;
-            case Cell::Station:
-                report.line(R"(<td><a target=_blank href=")", mapSearch, QueryValue{lat}, ",",
-                            QueryValue{lon}, R"(">)", Html{value}, "</a></td>");
-                break;
-            case Cell::Plain:
-                report.line("<td>", Html{value}, "</td>");
-                break;
-            }
-        }
-
-        report.line(R"(<td align="left">)");
-        report.line(R"(<a href="icons/small/loc.html?latitude=)", QueryValue{lat},
-                    "&longitude=", QueryValue{lon}, "&aadt=", QueryValue{text[std::size_t(aadt)]});
-        report.line("&mp=", QueryValue{text[std::size_t(milePost)]});
-        report.line("&station=", QueryValue{text[std::size_t(stationNumber)]});
-        report.line("&sri=", QueryValue{text[std::size_t(sri)]});
-        report.line(R"(" rel="lyteframe" title="Station Name:)");
-        report.line(
-            Html{text[0]},
-            R"(. Location may not be exact." rev="width: 580px; height: 480px; scrolling: no;">)");
-        report.line(R"(<img src="icons/small/map1.png" border="0"></a>)");
-        report.line("</td>");
-
-        const QByteArrayView imagesText = text[std::size_t(images)];
-        const QList<QByteArray> photos = ImageNames::split(imagesText);
-        const QByteArrayView station = text[0];
-        if (!photos.isEmpty()) {
-            // The feed's description reads "and" for every "&" of the location.
-            QByteArray description;
-            description.append("Located at: ").append(text[1]).append(", ").append(text[2]);
-            if (description.contains('&'))
-                description.replace('&', "and");
-            const QByteArrayView number = text[std::size_t(stationNumber)];
-            for (const QByteArray& name : photos) {
-                rss.line("<item>");
-                rss.line("<title>Station Number: ", Xml{number}, "</title>");
-                rss.line("<description>", Xml{description}, "</description>");
-                rss.line("<link>", photoServer, Xml{name}, ".jpg</link>");
-                rss.line(R"(<media:thumbnail url=")", photoServer, Xml{name}, R"(-tb.jpg"/>)");
-                rss.line(R"(<media:content url=")", photoServer, Xml{name}, R"(.jpg"/>)");
-                rss.line("</item>");
-            }
-        }
-
-        // A photo's link, between what goes before it and what ends its line.
-        auto photoLine = [&](QByteArrayView before, QByteArrayView photo, QByteArrayView after) {
-            report.line(before, R"(<a href=")", photoServer, Html{photo}, R"(.jpg" rel="lytebox[)",
-                        Html{station}, R"(]" title="Station Number: )", Html{station}, R"(">)",
-                        after);
-        };
-        if (photos.isEmpty()) {
-            report.line(
-                R"(<td align="left"><img src="icons/small/gray_image.png" border="0"></td>)");
-        } else if (photos.size() == 1) {
-            photoLine(R"(<td align="left">)", photos.first(),
-                      R"(<img src="icons/small/image.png" border="0"></a></td>)");
-        } else {
-            report.line(R"(<td align="left">)");
-            photoLine({}, photos.first(), R"(<img src="icons/small/image.png" border="0"></a>)");
-            for (qsizetype p = 1; p < photos.size(); ++p)
-                photoLine({}, photos.at(p), "</a>");
-            report.line("</td>");
-        }
-        report.line("</tr>");
+        const Row row = currentRow(query);
+        const QList<QByteArray> photos = ImageNames::split(QByteArrayView(row.at(layout.images)));
+        writeStationRow(page, layout, addresses, row, photos);
+        writeFeedItems(feed, layout, addresses, row, photos);
     }
     // The walk is over; the next query run would close the query anyway.
     query.close();
-
-    const QString mapIcon =
-        QStringLiteral("file:///") + programUrlFolder + QStringLiteral("icons/small/map1.png");
-    for (const char* line :
-         {"</tbody>", "</table>", R"(<script language="JavaScript">)",
-          R"(tigra_tables("details_table", 1, 0, "#FFFFFF", "#F5F5F5", "#66CCFF", "#0099FF");)",
-          "</script>", "<div>", "</div>", "</div>", R"(<font color="#ffffff">)"})
-        report.line(line);
-    report << "<img width=0 height=0 src=\"" << mapIcon << "\" >";
-    report.end();
-    report.line("<script>");
-    report.line("document.write(new Date())");
-    // The address goes into a script string: quotes and backslashes escaped for it.
-    QString scriptIcon = mapIcon;
-    scriptIcon.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""));
-    scriptIcon.replace(QLatin1Char('<'), QLatin1String("\\x3c"));
-    report << "stradex_image.src = \"" << QByteArrayView(scriptIcon.toUtf8()) << "\"";
-    report.end();
-    for (const char* line : {"</script>", "</font>", "</body>", "</html>"})
-        report.line(line);
-
-    rss.line("</channel>");
-    rss.line("</rss>");
-    report.flush();
-    rss.flush();
+    writeTail(page, m_programFolder);
+    writeFeedTail(feed);
+    page.finish();
+    feed.finish();
 }
 
 void HtmlReportWriter::WriteHtmlReport(const QString& path, Cursor& stationQuery) const

@@ -1,91 +1,62 @@
 #include "export/xmlpacketwriter.h"
 
 #include "data/resultset.h"
+#include "export/escaping.h"
 #include "export/outputbuffer.h"
 
-#include <array>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr QLatin1StringView ReplacedInAttributeNames(" !#$%()*?");
 
-// For every byte, what an attribute value holds instead of it; empty when the byte
-// stands for itself. Characters below a blank that have no entity of their own become
-// numeric character references as well, so that no value changes on the way.
-struct EscapeTable
-{
-    std::array<std::array<char, 7>, 256> text{};
-    std::array<unsigned char, 256> length{};
-
-    constexpr EscapeTable()
-    {
-        auto set = [this](unsigned char c, const char* s) {
-            std::size_t n = 0;
-            while (s[n]) {
-                text[c][n] = s[n];
-                ++n;
-            }
-            length[c] = static_cast<unsigned char>(n);
-        };
-        for (unsigned c = 0; c < 0x20; ++c) {
-            const char ref[7] = {'&', '#', '0', char('0' + c / 10), char('0' + c % 10), ';', 0};
-            set(static_cast<unsigned char>(c), ref);
-        }
-        set('&', "&amp;");
-        set('<', "&lt;");
-        set('>', "&gt;");
-        set('"', "&quot;");
-        set('\'', "&apos;");
-        set('\\', "&#092;");
-    }
-};
-
-constexpr EscapeTable Escapes;
-
-void appendEscaped(OutputBuffer& out, const char* s, qsizetype n)
-{
-    // Every byte becomes at most six.
-    char* p = out.reserve(n * 6);
-    char* const start = p;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const unsigned len = Escapes.length[c];
-        if (len == 0) {
-            *p++ = char(c);
-        } else {
-            std::memcpy(p, Escapes.text[c].data(), len);
-            p += len;
-        }
-    }
-    out.advance(p - start);
-}
-
-QByteArray escaped(QByteArrayView text)
-{
-    QByteArray out;
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (Escapes.length[c])
-            out.append(Escapes.text[c].data(), Escapes.length[c]);
-        else
-            out.append(ch);
-    }
-    return out;
-}
-
-void appendHex(OutputBuffer& out, QByteArrayView bytes)
-{
-    out.append(bytes.toByteArray().toHex());
-}
-
 struct Column
 {
     QByteArray attribute; // ' ' + attrname + "=\""
     FieldType type;
 };
+
+QByteArray attributeValue(const QString& text)
+{
+    QByteArray value;
+    appendXmlAttributeEscaped(value, text.toUtf8());
+    return value;
+}
+
+// The ROW element of record r: an attribute for every field that is not NULL.
+void appendRow(QByteArray& text, const ResultSet& rows, const std::vector<Column>& columns, int r)
+{
+    char number[32];
+    text.append("<ROW");
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (rows.isNull(r, c))
+            continue;
+        const Column& col = columns[std::size_t(c)];
+        text.append(col.attribute);
+        switch (col.type) {
+        case FieldType::Text:
+            appendXmlAttributeEscaped(text, rows.utf8(r, c));
+            break;
+        case FieldType::Integer: {
+            const auto res = std::to_chars(number, number + sizeof number, rows.integer(r, c));
+            text.append(number, res.ptr - number);
+            break;
+        }
+        case FieldType::Float: {
+            // The shortest text that reads back as the same number.
+            const auto res = std::to_chars(number, number + sizeof number, rows.real(r, c));
+            text.append(number, res.ptr - number);
+            break;
+        }
+        case FieldType::Blob:
+            text.append(rows.utf8(r, c).toByteArray().toHex());
+            break;
+        }
+        text.append('"');
+    }
+    text.append("/>\r\n");
+}
 
 } // namespace
 
@@ -110,9 +81,9 @@ void XmlPacketWriter::write(QIODevice& device) const
         const QString attr = attributeName(field.name);
         out.append("<FIELD");
         if (attr != field.name) {
-            out.append(" fieldname=\"" + escaped(field.name.toUtf8()) + '"');
+            out.append(" fieldname=\"" + attributeValue(field.name) + '"');
         }
-        out.append(" attrname=\"" + escaped(attr.toUtf8()));
+        out.append(" attrname=\"" + attributeValue(attr));
         switch (field.type) {
         case FieldType::Text:
             out.append("\" fieldtype=\"string.uni\" WIDTH=\"");
@@ -129,46 +100,21 @@ void XmlPacketWriter::write(QIODevice& device) const
             out.append("\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>\r\n");
             break;
         }
-        columns.push_back({' ' + escaped(attr.toUtf8()) + "=\"", field.type});
+        columns.push_back({' ' + attributeValue(attr) + "=\"", field.type});
     }
     out.append("</FIELDS>\r\n<PARAMS DISABLE_EDITS=\"TRUE\" DISABLE_INSERTS=\"TRUE\" "
                "DISABLE_DELETES=\"TRUE\"/>\r\n</METADATA>\r\n<ROWDATA>\r\n");
 
-    char number[32];
-    const int fields = int(columns.size());
+    // The rows are collected as text and handed over a block at a time.
+    QByteArray text;
     for (int r = 0; r < m_rows.recordCount(); ++r) {
-        out.append("<ROW");
-        for (int c = 0; c < fields; ++c) {
-            if (m_rows.isNull(r, c))
-                continue;
-            const Column& col = columns[std::size_t(c)];
-            out.append(col.attribute);
-            switch (col.type) {
-            case FieldType::Text: {
-                const QByteArrayView v = m_rows.utf8(r, c);
-                appendEscaped(out, v.data(), v.size());
-                break;
-            }
-            case FieldType::Integer: {
-                const auto res =
-                    std::to_chars(number, number + sizeof number, m_rows.integer(r, c));
-                out.append(QByteArrayView(number, res.ptr - number));
-                break;
-            }
-            case FieldType::Float: {
-                // The shortest text that reads back as the same number.
-                const auto res = std::to_chars(number, number + sizeof number, m_rows.real(r, c));
-                out.append(QByteArrayView(number, res.ptr - number));
-                break;
-            }
-            case FieldType::Blob:
-                appendHex(out, m_rows.utf8(r, c));
-                break;
-            }
-            out.append('"');
+        appendRow(text, m_rows, columns, r);
+        if (text.size() >= OutputBuffer::BlockSize) {
+            out.append(text);
+            text.resize(0);
         }
-        out.append("/>\r\n");
     }
+    out.append(text);
     out.append("</ROWDATA>\r\n</DATAPACKET>\r\n");
     out.flush();
 }

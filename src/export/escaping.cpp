@@ -1,0 +1,79 @@
+#include "export/escaping.h"
+
+#include <array>
+
+namespace {
+
+// The entity that HTML and XML text holds instead of a character; null for the
+// characters that stand for themselves.
+const char* markupEntity(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
+}
+
+// The numeric references of the characters below a blank, &#000; to &#031;.
+const std::array<QByteArray, 32> ControlReferences = [] {
+    std::array<QByteArray, 32> references;
+    for (int code = 0; code < 32; ++code)
+        references[code] = "&#0" + QByteArray::number(code).rightJustified(2, '0') + ';';
+    return references;
+}();
+
+// The entity or numeric reference that an attribute value of the data packet holds
+// instead of a character; null for the characters that stand for themselves.
+const char* attributeEntity(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u < ControlReferences.size())
+        return ControlReferences[u].constData();
+    switch (c) {
+    case '\'':
+        return "&apos;";
+    case '\\':
+        return "&#092;";
+    default:
+        return markupEntity(c);
+    }
+}
+
+// Appends the text to out with every character for which entity() names a replacement
+// replaced by it; the runs of other characters between them are copied whole.
+template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView text, Entity entity)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const char* replacement = entity(text[i])) {
+            out.append(text.sliced(run, i - run)).append(replacement);
+            run = i + 1;
+        }
+    }
+    out.append(text.sliced(run));
+}
+
+} // namespace
+
+void appendHtmlEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    appendEscaped(out, utf8, [](char c) { return markupEntity(c); });
+}
+
+void appendXmlEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    appendEscaped(out, utf8, [](char c) { return markupEntity(c); });
+}
+
+void appendXmlAttributeEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    appendEscaped(out, utf8, [](char c) { return attributeEntity(c); });
+}

@@ -1,0 +1,62 @@
+// The escaping of text for HTML, XML and the data packet's XML attributes: which bytes
+// each language replaces and which pass unchanged.
+
+#include "export/escaping.h"
+
+#include <QTest>
+
+class TestEscaping : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escapesTheCharactersOfEachLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        // HTML and the feed's XML escape the same four characters.
+        QTest::addColumn<QByteArray>("markup");
+        QTest::addColumn<QByteArray>("attribute");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("plain text")
+            << QByteArray("BET OAK RD, ELM ST") << QByteArray("BET OAK RD, ELM ST")
+            << QByteArray("BET OAK RD, ELM ST");
+        QTest::newRow("markup characters")
+            << QByteArray("<a href=\"x\">A & B</a>")
+            << QByteArray("&lt;a href=&quot;x&quot;&gt;A &amp; B&lt;/a&gt;")
+            << QByteArray("&lt;a href=&quot;x&quot;&gt;A &amp; B&lt;/a&gt;");
+        QTest::newRow("an entity is escaped again")
+            << QByteArray("&amp;") << QByteArray("&amp;amp;") << QByteArray("&amp;amp;");
+        QTest::newRow("apostrophe and backslash")
+            << QByteArray("O'Hara C:\\x") << QByteArray("O'Hara C:\\x")
+            << QByteArray("O&apos;Hara C:&#092;x");
+        QTest::newRow("characters below a blank")
+            << QByteArray("a\tb\nc\rd\001e\037f") << QByteArray("a\tb\nc\rd\001e\037f")
+            << QByteArray("a&#009;b&#010;c&#013;d&#001;e&#031;f");
+        QTest::newRow("zero byte")
+            << QByteArray("a\0b", 3) << QByteArray("a\0b", 3) << QByteArray("a&#000;b");
+        QTest::newRow("blank and delete pass")
+            << QByteArray(" \x7f ") << QByteArray(" \x7f ") << QByteArray(" \x7f ");
+        QTest::newRow("beyond ASCII")
+            << QByteArray("Café Ωμέγα 道路 🚗 &") << QByteArray("Café Ωμέγα 道路 🚗 &amp;")
+            << QByteArray("Café Ωμέγα 道路 🚗 &amp;");
+    }
+    void escapesTheCharactersOfEachLanguage()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, markup);
+        QFETCH(QByteArray, attribute);
+        // Each appends to what the output holds already.
+        const QByteArray before = "<p>";
+        const auto escaped = [&](void (*escape)(QByteArray&, QByteArrayView)) {
+            QByteArray out = before;
+            escape(out, text);
+            return out;
+        };
+        QCOMPARE(escaped(appendHtmlEscaped), before + markup);
+        QCOMPARE(escaped(appendXmlEscaped), before + markup);
+        QCOMPARE(escaped(appendXmlAttributeEscaped), before + attribute);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEscaping)
+#include "test_escaping.moc"
