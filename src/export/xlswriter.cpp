@@ -612,7 +612,9 @@ qint64 WorkbookWriter::measureRecord(int record)
         if (text.isEmpty())
             continue;
         m_textCells.append(m_strings.add(text));
-        width = std::max(width, displayLength(text));
+        // A text no longer in bytes than the width is no wider in characters.
+        if (text.size() > width)
+            width = std::max(width, displayLength(text));
         bytes += LabelBytes;
     }
     return bytes;
