@@ -115,9 +115,7 @@ void CompoundFileWriter::write(QIODevice& device, const QString& streamName, qin
                                .arg(out.total() - before)
                                .arg(contentSize));
     const qint64 padding = qint64(streamSectors) * SectorSize - contentSize;
-    char* zeros = out.reserve(qsizetype(padding));
-    std::fill(zeros, zeros + padding, '\0');
-    out.advance(qsizetype(padding));
+    out.append(QByteArray(qsizetype(padding), '\0'));
 
     Block dir(SectorSize);
     directoryEntry(dir, 0, QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
@@ -134,10 +132,10 @@ void CompoundFileWriter::write(QIODevice& device, const QString& streamName, qin
         fat[firstFat + s] = FatSector;
     for (std::uint32_t s = 0; s < difatSectors; ++s)
         fat[firstDifat + s] = DifatSector;
-    char* p = out.reserve(qsizetype(fat.size() * 4));
+    Block fatBytes(qsizetype(fat.size() * 4));
     for (std::size_t i = 0; i < fat.size(); ++i)
-        qToLittleEndian(fat[i], p + 4 * i);
-    out.advance(qsizetype(fat.size() * 4));
+        fatBytes.u32(qsizetype(4 * i), fat[i]);
+    out.append(fatBytes.bytes());
 
     // Allocation-table sectors beyond the header's 109 are listed in chained sectors of
     // 127 entries each, the last entry pointing at the next such sector.
