@@ -9,19 +9,9 @@ OutputBuffer::OutputBuffer(QIODevice& device, const QString& name)
     , m_name(name)
 {
     m_data.reset(new char[BlockSize]);
-    m_capacity = BlockSize;
 }
 
 OutputBuffer::~OutputBuffer() = default;
-
-void OutputBuffer::makeRoom(qsizetype n)
-{
-    flush();
-    if (n > m_capacity) {
-        m_data.reset(new char[std::size_t(n)]);
-        m_capacity = n;
-    }
-}
 
 void OutputBuffer::flush()
 {
@@ -30,10 +20,14 @@ void OutputBuffer::flush()
     m_used = 0;
 }
 
-void OutputBuffer::appendLarge(QByteArrayView bytes)
+void OutputBuffer::flushAndAppend(QByteArrayView bytes)
 {
-    // A large block goes to the device as it is rather than through the buffer.
     flush();
+    if (bytes.size() < BlockSize) {
+        append(bytes);
+        return;
+    }
+    // A large block goes to the device as it is rather than through the buffer.
     writeAll(bytes.data(), bytes.size());
     m_flushed += bytes.size();
 }
