@@ -10,6 +10,7 @@
 #include "support/filesizelimit.h"
 #include "support/fixturedb.h"
 #include "support/golden.h"
+#include "support/reportreading.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -83,17 +84,6 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The station numbers of the report's rows, in page order (the text of each map-search link).
-QStringList reportStations(const QByteArray& report)
-{
-    static const QRegularExpression link(
-        QStringLiteral("<td><a target=_blank href=\"[^\"]*\">([^<]*)</a></td>"));
-    QStringList numbers;
-    for (auto it = link.globalMatch(QString::fromUtf8(report)); it.hasNext();)
-        numbers << it.next().captured(1);
-    return numbers;
 }
 
 } // namespace
@@ -183,7 +173,7 @@ private slots:
         QStringList grid;
         for (int r = 0; r < rs.recordCount(); ++r)
             grid << rs.text(r, 0);
-        QCOMPARE(reportStations(pages.report), grid);
+        QCOMPARE(ReportReading::stations(pages.report), grid);
         QVERIFY(pages.report.contains("<span id=\"count\"></span>5</b>"));
         QVERIFY(!pages.report.startsWith("\xEF\xBB\xBF"));
         QVERIFY(!QString::fromLatin1(pages.report + pages.feed)
@@ -389,7 +379,7 @@ private slots:
         // A second report replaces its own files.
         openStations({row(QStringLiteral("3-3-301"), 10)});
         writer(1).WriteHtmlReport(path, m_data.stationQuery());
-        QCOMPARE(reportStations(readFile(path)), QStringList{QStringLiteral("3-3-301")});
+        QCOMPARE(ReportReading::stations(readFile(path)), QStringList{QStringLiteral("3-3-301")});
         QVERIFY(!readFile(folder + QStringLiteral("/aadt.2008.rss")).contains("<item>"));
     }
 

@@ -10,6 +10,7 @@
 #include "platform/recordingseams.h"
 #include "support/filesizelimit.h"
 #include "support/fixturedb.h"
+#include "support/reportreading.h"
 #include "support/xlsreadback.h"
 
 #include <QDir>
@@ -123,17 +124,6 @@ QStringList reportAssetNames()
             names << name;
     }
     return names;
-}
-
-// The station numbers of a report's rows, in page order (the text of each map-search link).
-QStringList reportStations(const QByteArray& report)
-{
-    static const QRegularExpression link(
-        QStringLiteral("<td><a target=_blank href=\"[^\"]*\">([^<]*)</a></td>"));
-    QStringList numbers;
-    for (auto it = link.globalMatch(QString::fromUtf8(report)); it.hasNext();)
-        numbers << it.next().captured(1);
-    return numbers;
 }
 
 // The titles of a feed's items; fails the test when the feed is not well-formed.
@@ -383,7 +373,7 @@ private slots:
             QStringList grid;
             for (int r = 0; r < f.rows.recordCount(); ++r)
                 grid << f.rows.text(r, 0);
-            QCOMPARE(reportStations(report), grid);
+            QCOMPARE(ReportReading::stations(report), grid);
             QVERIFY(report.contains("Stations (ALL DATA)</h3>"));
             QVERIFY(report.contains("<span id=\"count\"></span>5</b>"));
             QVERIFY(report.contains("href=\"selection.rss\""));
