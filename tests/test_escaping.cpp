@@ -52,8 +52,7 @@ private slots:
             escape(out, text);
             return out;
         };
-        QCOMPARE(escaped(appendHtmlEscaped), before + markup);
-        QCOMPARE(escaped(appendXmlEscaped), before + markup);
+        QCOMPARE(escaped(appendMarkupEscaped), before + markup);
         QCOMPARE(escaped(appendXmlAttributeEscaped), before + attribute);
     }
 };

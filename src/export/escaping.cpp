@@ -63,12 +63,7 @@ template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView te
 
 } // namespace
 
-void appendHtmlEscaped(QByteArray& out, QByteArrayView utf8)
-{
-    appendEscaped(out, utf8, [](char c) { return markupEntity(c); });
-}
-
-void appendXmlEscaped(QByteArray& out, QByteArrayView utf8)
+void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8)
 {
     appendEscaped(out, utf8, [](char c) { return markupEntity(c); });
 }

@@ -7,13 +7,9 @@
 // UTF-8 text to out with the characters its language reserves replaced; bytes of
 // characters beyond ASCII pass unchanged.
 
-// Text for HTML element content and double-quoted attribute values: & < > and the double
-// quote become entities.
-void appendHtmlEscaped(QByteArray& out, QByteArrayView utf8);
-
-// Text for XML element content and double-quoted attribute values, as the gallery feed
-// writes them: & < > and the double quote become entities.
-void appendXmlEscaped(QByteArray& out, QByteArrayView utf8);
+// Text for HTML or XML element content and double-quoted attribute values, as the report
+// page and its gallery feed write them: & < > and the double quote become entities.
+void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8);
 
 // An XML attribute value that a reader gives back unchanged, as the data packet writes
 // them: & < > " ' become entities, the backslash &#092;, and every character below a

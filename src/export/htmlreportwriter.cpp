@@ -24,13 +24,8 @@ constexpr char Eol[] = "\r\n";
 
 // The pieces that Output escapes on their way in, a type for each escaping.
 
-// Text for the page's element content and double-quoted attribute values.
-struct Html
-{
-    QByteArrayView text;
-};
-// Text for the feed's element content and double-quoted attribute values.
-struct Xml
+// Text for element content and double-quoted attribute values, of the page or the feed.
+struct Escaped
 {
     QByteArrayView text;
 };
@@ -68,12 +63,12 @@ void appendPercentEncoded(QByteArray& out, QByteArrayView text, Pick encoded)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (encoded(text[i])) {
             const auto u = static_cast<unsigned char>(text[i]);
-            appendHtmlEscaped(out, text.sliced(run, i - run));
+            appendMarkupEscaped(out, text.sliced(run, i - run));
             out.append('%').append(hex[u >> 4]).append(hex[u & 15]);
             run = i + 1;
         }
     }
-    appendHtmlEscaped(out, text.sliced(run));
+    appendMarkupEscaped(out, text.sliced(run));
 }
 
 // The report or the feed on its way to its device, in large blocks. A device that refuses
@@ -91,8 +86,7 @@ public:
         m_out.append(bytes);
         return *this;
     }
-    Output& operator<<(Html piece) { return escaped(piece.text, appendHtmlEscaped); }
-    Output& operator<<(Xml piece) { return escaped(piece.text, appendXmlEscaped); }
+    Output& operator<<(Escaped piece) { return escaped(piece.text, appendMarkupEscaped); }
     Output& operator<<(QueryValue piece)
     {
         return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
@@ -229,11 +223,11 @@ struct Addresses
 {
     explicit Addresses(const Config& config)
     {
-        appendHtmlEscaped(photosInPage, config.photoServer.toUtf8());
-        appendXmlEscaped(photosInFeed, config.photoServer.toUtf8());
+        appendMarkupEscaped(photosInPage, config.photoServer.toUtf8());
+        appendMarkupEscaped(photosInFeed, config.photoServer.toUtf8());
         appendPercentEncoded(reports, config.reportServer.toUtf8() + "/zarnweb/Report/",
                              endsUnquotedValue);
-        appendHtmlEscaped(mapSearch, config.mapSearchPage.toUtf8() + "?q=");
+        appendMarkupEscaped(mapSearch, config.mapSearchPage.toUtf8() + "?q=");
     }
     QByteArray photosInPage;
     QByteArray photosInFeed;
@@ -256,7 +250,7 @@ void writeHead(Output& page, const QString& headTemplate, const QString& feedNam
 {
     for (const QString& line : headTemplate.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
         page << line.toUtf8() << Eol;
-    page << R"(<link id="gallery" rel="alternate" href=")" << Html{feedName.toUtf8()}
+    page << R"(<link id="gallery" rel="alternate" href=")" << Escaped{feedName.toUtf8()}
          << R"(" type="application/rss+xml">)" << Eol;
     page.lines({"</head>", R"~(<body onunload="GUnload()">)~", R"(<div id="main">)"});
 }
@@ -266,17 +260,17 @@ void writeHeaderBox(Output& page, const HeaderBox& box, const Config& config)
     page.line(
         R"(<table align="center" BORDERCOLOR="#0099FF" bgcolor="#F5F5F5"  RULES=NONE FRAME=BOX cellpadding="2" cellspacing="0" border="3" width="900px">)");
     page << R"(<tr><td align="center" bgcolor="#0099FF"><h3>Korva Traffic Monitoring Stations ()"
-         << Html{box.tableText.toUtf8()} << ")</h3></td></tr>" << Eol;
+         << Escaped{box.tableText.toUtf8()} << ")</h3></td></tr>" << Eol;
     page << R"(<tr><td>Total stations identified: <b><span id="count"></span>)"
          << QByteArray::number(box.recordCount) << "</b>.</td></tr>" << Eol;
-    page << "<tr><td>This report was created at: <b>" << Html{box.creationText.toUtf8()}
-         << "</b> by Korva Stradex application, running from " << Html{box.programFolder.toUtf8()}
-         << ".</td></tr>" << Eol;
+    page << "<tr><td>This report was created at: <b>" << Escaped{box.creationText.toUtf8()}
+         << "</b> by Korva Stradex application, running from "
+         << Escaped{box.programFolder.toUtf8()} << ".</td></tr>" << Eol;
     page.line(
         R"(<tr><td><a href="javascript:PicLensLite.start();">View the station photos and sketches <img src="PicLensButton.png" border ="0">)");
     page
         << R"(</a><font color="#C0C0C0" >  Piclens plugin is needed for this slide show. Download it <a href=")"
-        << Html{config.slideShowPluginPage.toUtf8()}
+        << Escaped{config.slideShowPluginPage.toUtf8()}
         << R"(" target=_blank>here</a> if you do not have it installed already. </font></td></tr>)"
         << Eol;
     page.lines({
@@ -284,7 +278,7 @@ void writeHeaderBox(Output& page, const HeaderBox& box, const Config& config)
         R"(<tr><td><font color="#C0C0C0">Disclaimer: All data in this report are provided as is and for information only. Please view the Help File of Korva Stradex for metadata. )",
     });
     page
-        << Html{config.reportNotice.toUtf8()}
+        << Escaped{config.reportNotice.toUtf8()}
         << R"( <a id="sh" style="color:#ff0000;background-color:#ffff00; cursor:pointer"> [show/hide filters]</a> </font></td></tr>)"
         << Eol;
     page.line("</table>");
@@ -304,7 +298,7 @@ void writeColumnHeadings(Output& page, const Cursor& query, const Layout& layout
     });
     for (int i = 0; i < query.fieldCount(); ++i) {
         if (layout.cells[std::size_t(i)] != Layout::Cell::Skip)
-            page << "<th>" << Html{query.fieldName(i).toUtf8()} << "</th>" << Eol;
+            page << "<th>" << Escaped{query.fieldName(i).toUtf8()} << "</th>" << Eol;
     }
     page.lines({"<th>Map</th>", "<th>Site Photos</th>", "</tr>", "</thead>", "<tbody>"});
 }
@@ -325,10 +319,10 @@ void writeValueCell(Output& page, const Layout& layout, const Addresses& address
     case Layout::Cell::Station:
         page << R"(<td><a target=_blank href=")" << addresses.mapSearch
              << QueryValue{row.at(layout.latitude)} << "," << QueryValue{row.at(layout.longitude)}
-             << R"(">)" << Html{value} << "</a></td>" << Eol;
+             << R"(">)" << Escaped{value} << "</a></td>" << Eol;
         break;
     case Layout::Cell::Plain:
-        page << "<td>" << Html{value} << "</td>" << Eol;
+        page << "<td>" << Escaped{value} << "</td>" << Eol;
         break;
     }
 }
@@ -345,7 +339,7 @@ void writeMapCell(Output& page, const Layout& layout, const Row& row)
     page << "&station=" << QueryValue{row.at(layout.stationNumber)} << Eol;
     page << "&sri=" << QueryValue{row.at(layout.sri)} << Eol;
     page.line(R"(" rel="lyteframe" title="Station Name:)");
-    page << Html{row.at(0)}
+    page << Escaped{row.at(0)}
          << R"(. Location may not be exact." rev="width: 580px; height: 480px; scrolling: no;">)"
          << Eol;
     page.lines({R"(<img src="icons/small/map1.png" border="0"></a>)", "</td>"});
@@ -355,8 +349,8 @@ void writeMapCell(Output& page, const Layout& layout, const Row& row)
 void writePhotoLink(Output& page, const Addresses& addresses, const QByteArray& station,
                     const QByteArray& photo)
 {
-    page << R"(<a href=")" << addresses.photosInPage << Html{photo} << R"(.jpg" rel="lytebox[)"
-         << Html{station} << R"(]" title="Station Number: )" << Html{station} << R"(">)";
+    page << R"(<a href=")" << addresses.photosInPage << Escaped{photo} << R"(.jpg" rel="lytebox[)"
+         << Escaped{station} << R"(]" title="Station Number: )" << Escaped{station} << R"(">)";
 }
 
 // The photo cell: a grey picture without photos, else a link to every photo, the first
@@ -424,7 +418,7 @@ void writeTail(Output& page, const QString& programFolder)
         "</div>",
         R"(<font color="#ffffff">)",
     });
-    page << "<img width=0 height=0 src=\"" << Html{mapIcon.toUtf8()} << "\" >" << Eol;
+    page << "<img width=0 height=0 src=\"" << Escaped{mapIcon.toUtf8()} << "\" >" << Eol;
     page.lines({"<script>", "document.write(new Date())"});
     page << "stradex_image.src = \"" << scriptIcon.toUtf8() << "\"" << Eol;
     page.lines({"</script>", "</font>", "</body>", "</html>"});
@@ -437,7 +431,7 @@ void writeFeedHead(Output& feed, const Config& config)
         R"(<rss version="2.0" xmlns:media="http://search.yahoo.com/mrss" xmlns:atom="http://www.w3.org/2005/Atom">)",
         "<channel>",
     });
-    feed << "<atom:icon>" << Xml{config.headerImageUrl.toUtf8()} << "</atom:icon>" << Eol;
+    feed << "<atom:icon>" << Escaped{config.headerImageUrl.toUtf8()} << "</atom:icon>" << Eol;
 }
 
 // The feed's item of one photo.
@@ -445,12 +439,12 @@ void writeFeedItem(Output& feed, const Addresses& addresses, const QByteArray& n
                    const QByteArray& description, const QByteArray& photo)
 {
     feed.line("<item>");
-    feed << "<title>Station Number: " << Xml{number} << "</title>" << Eol;
-    feed << "<description>" << Xml{description} << "</description>" << Eol;
-    feed << "<link>" << addresses.photosInFeed << Xml{photo} << ".jpg</link>" << Eol;
-    feed << R"(<media:thumbnail url=")" << addresses.photosInFeed << Xml{photo} << R"(-tb.jpg"/>)"
-         << Eol;
-    feed << R"(<media:content url=")" << addresses.photosInFeed << Xml{photo} << R"(.jpg"/>)"
+    feed << "<title>Station Number: " << Escaped{number} << "</title>" << Eol;
+    feed << "<description>" << Escaped{description} << "</description>" << Eol;
+    feed << "<link>" << addresses.photosInFeed << Escaped{photo} << ".jpg</link>" << Eol;
+    feed << R"(<media:thumbnail url=")" << addresses.photosInFeed << Escaped{photo}
+         << R"(-tb.jpg"/>)" << Eol;
+    feed << R"(<media:content url=")" << addresses.photosInFeed << Escaped{photo} << R"(.jpg"/>)"
          << Eol;
     feed.line("</item>");
 }
