@@ -3,6 +3,8 @@
 
 #include "data/cursor.h"
 #include "data/database.h"
+#include "data/querycomposer.h"
+#include "data/stationschema.h"
 #include "dbresource.h"
 
 #include <QFile>
@@ -31,6 +33,14 @@ private:
         }
         return out;
     }
+    // The engine's plan for a statement, its steps joined by "; ".
+    QString plan(const QString& sql)
+    {
+        QStringList steps;
+        for (const QVariantList& r : rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            steps << r.value(3).toString();
+        return steps.join(QStringLiteral("; "));
+    }
     QVariant value(const QString& sql) { return rows(sql).value(0).value(0); }
     qlonglong count(const QString& sql) { return value(sql).toLongLong(); }
     QStringList column(const QString& sql)
@@ -38,6 +48,47 @@ private:
         QStringList out;
         for (const QVariantList& r : rows(sql))
             out << r.value(0).toString();
+        return out;
+    }
+
+    // Every statement the program prepares for the table: the lists of the navigator, each
+    // area, filters with title-click sorts both ways (on columns with many equal values),
+    // and the photo test of every station.
+    QStringList programStatements(const QString& table, const QString& rowsOf)
+    {
+        QStringList out{QueryComposer::countiesStatement(table)};
+        QueryComposer composer;
+        out << composer.composeArea(table, AreaKind::AllCounties, {}, {});
+        for (const char* sorted : {"County", "Municipality", "AADT", "Station Number"}) {
+            out << composer.composeTitleSort(QLatin1String(sorted));
+            out << composer.composeTitleSort(QLatin1String(sorted));
+        }
+        for (const QString& county : column(QueryComposer::countiesStatement(rowsOf))) {
+            out << QueryComposer::municipalitiesStatement(table, county);
+            out << composer.composeArea(table, AreaKind::County, county, {});
+            out << composer.composeFilter(county, QStringLiteral("AADT"), QStringLiteral(">="),
+                                          QStringLiteral("5000"));
+            out << composer.composeTitleSort(QStringLiteral("Municipality"));
+            out << composer.composeTitleSort(QStringLiteral("Municipality"));
+            QueryComposer everywhere;
+            everywhere.composeArea(table, AreaKind::AllCounties, {}, {});
+            out << everywhere.composeFilter(QLatin1String(QueryComposer::AllCountiesText),
+                                            QStringLiteral("County"), QStringLiteral("="), county);
+            out << everywhere.composeTitleSort(QStringLiteral("County"));
+            out << everywhere.composeTitleSort(QStringLiteral("County"));
+            for (const QString& place :
+                 column(QueryComposer::municipalitiesStatement(rowsOf, county)))
+                out << composer.composeArea(table, AreaKind::Municipality, county, place);
+        }
+        for (const QString& station :
+             column(QStringLiteral("SELECT SI_STATION_NUM FROM \"%1\"").arg(rowsOf)))
+            out << QueryComposer::photoPresenceStatement(table, station);
+        composer.composeArea(table, AreaKind::AllCounties, {}, {});
+        out << composer.composeFilter(QLatin1String(QueryComposer::AllCountiesText),
+                                      QStringLiteral("Station Number"), QStringLiteral("like"),
+                                      QStringLiteral("-1"));
+        out << composer.composeTitleSort(QStringLiteral("Station Number"));
+        out << composer.composeTitleSort(QStringLiteral("Station Number"));
         return out;
     }
 
@@ -57,6 +108,11 @@ private slots:
         QCOMPARE(column(QStringLiteral(
                      "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")),
                  QStringList({"aadt 2007", "aadt 2008", "all data"}));
+        QCOMPARE(column(QStringLiteral(
+                     "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name")),
+                 QStringList({"aadt 2007 county", "aadt 2008 county", "all data county",
+                              "all data station", "sqlite_autoindex_aadt 2007_1",
+                              "sqlite_autoindex_aadt 2008_1"}));
     }
 
     void tables_data()
@@ -104,6 +160,44 @@ private slots:
         sorted.sort();
         QVERIFY(counties != sorted);
     }
+
+    // The indexes only speed the program's statements up: each gives the same rows in the
+    // same order as from a copy of the table without them, and the statements that name a
+    // station or a county find their rows through them.
+    void indexesKeepEveryResultAndItsOrder()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, keyed);
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE unindexed ") +
+                     StationSchema::columns(keyed));
+        m_db.execute(QStringLiteral("INSERT INTO unindexed SELECT * FROM \"%1\"").arg(table));
+        const QStringList indexed = programStatements(table.toUpper(), table);
+        const QStringList reference = programStatements(QStringLiteral("unindexed"), table);
+        QCOMPARE(indexed.size(), reference.size());
+        QVERIFY(indexed.size() > 1000);
+        for (int i = 0; i < indexed.size(); ++i) {
+            const QList<QVariantList> expected = rows(reference.at(i));
+            if (rows(indexed.at(i)) != expected)
+                QFAIL(qPrintable(QStringLiteral("other rows from: ") + indexed.at(i)));
+        }
+        m_db.execute(QStringLiteral("DROP TABLE temp.unindexed"));
+
+        const QString station = column(QStringLiteral("SELECT SI_STATION_NUM FROM \"%1\" "
+                                                      "LIMIT 1")
+                                           .arg(table))
+                                    .value(0);
+        const QString county = column(QueryComposer::countiesStatement(table)).value(0);
+        QueryComposer composer;
+        QVERIFY(plan(QueryComposer::photoPresenceStatement(table, station))
+                    .contains(QLatin1String("USING INDEX")));
+        QVERIFY(plan(composer.composeArea(table, AreaKind::County, county, {}))
+                    .contains(QLatin1String("USING INDEX")));
+        QVERIFY(plan(QueryComposer::municipalitiesStatement(table, county))
+                    .contains(QLatin1String("USING INDEX")));
+        // The list of counties reads the table in stored order: first rows first.
+        QVERIFY(plan(QueryComposer::countiesStatement(table)).startsWith(QLatin1String("SCAN")));
+    }
+    void indexesKeepEveryResultAndItsOrder_data() { tables_data(); }
 
     void allDataHoldsEveryYearRow()
     {

@@ -1,6 +1,7 @@
 #include "support/fixturedb.h"
 
 #include "data/database.h"
+#include "data/stationschema.h"
 #include "platform/stradexerror.h"
 
 #include <QFile>
@@ -8,10 +9,7 @@
 
 QString FixtureDb::stationColumns()
 {
-    return QStringLiteral("(SI_STATION_NUM TEXT PRIMARY KEY, SI_SRI TEXT, SI_MP NUMERIC, "
-                          "SI_STREET_NAME TEXT, SI_LOCATION TEXT, SI_LAT NUMERIC, SI_LON NUMERIC, "
-                          "AADT INTEGER, REPORT TEXT, municipality_descr TEXT, county_descr TEXT, "
-                          "IMAGENAMES TEXT)");
+    return StationSchema::columns(true);
 }
 
 void FixtureDb::create(const QString& path, const QStringList& statements)

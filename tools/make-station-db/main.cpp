@@ -4,6 +4,7 @@
 //   make-station-db OUTPUT --rows N        one table "all data" of N rows (for benchmarks)
 
 #include "data/database.h"
+#include "data/stationschema.h"
 #include "data/tablewriter.h"
 #include "platform/stradexerror.h"
 #include "stationgenerator.h"
@@ -21,18 +22,6 @@
 namespace {
 
 constexpr std::uint64_t kSeed = 0x5354524144455832ull; // fixed: the file is the same at every build
-
-const char* kColumns =
-    "(SI_STATION_NUM TEXT%1, SI_SRI TEXT, SI_MP NUMERIC, SI_STREET_NAME TEXT, "
-    "SI_LOCATION TEXT, SI_LAT NUMERIC, SI_LON NUMERIC, AADT INTEGER, REPORT TEXT, "
-    "municipality_descr TEXT, county_descr TEXT, IMAGENAMES TEXT)";
-constexpr int kColumnCount = 12;
-
-void createTable(Database& db, const QString& name, bool keyed)
-{
-    db.execute(QStringLiteral("CREATE TABLE \"%1\" ").arg(name) +
-               QString::fromLatin1(kColumns).arg(keyed ? " PRIMARY KEY" : ""));
-}
 
 QVariant text(const std::string& s)
 {
@@ -93,21 +82,22 @@ int main(int argc, char** argv)
         db.execute(QStringLiteral("BEGIN"));
         if (argc == 4) {
             const long long rows = std::atoll(argv[3]);
-            createTable(db, QStringLiteral("all data"), false);
-            TableWriter all(db, QStringLiteral("all data"), kColumnCount);
+            StationSchema::createTable(db, QStringLiteral("all data"), false);
+            TableWriter all(db, QStringLiteral("all data"), StationSchema::ColumnCount);
             LargeTableGenerator generator(kSeed);
             for (long long i = 0; i < rows; ++i)
                 all.append(values(generator.next()));
+            StationSchema::createIndexes(db, QStringLiteral("all data"), false);
         } else {
             const StationTables t = generateShippedTables(kSeed);
             requireAllCounties(t.year2007);
             requireAllCounties(t.year2008);
-            createTable(db, QStringLiteral("aadt 2007"), true);
-            createTable(db, QStringLiteral("aadt 2008"), true);
-            createTable(db, QStringLiteral("all data"), false);
-            TableWriter y7(db, QStringLiteral("aadt 2007"), kColumnCount);
-            TableWriter y8(db, QStringLiteral("aadt 2008"), kColumnCount);
-            TableWriter all(db, QStringLiteral("all data"), kColumnCount);
+            StationSchema::createTable(db, QStringLiteral("aadt 2007"), true);
+            StationSchema::createTable(db, QStringLiteral("aadt 2008"), true);
+            StationSchema::createTable(db, QStringLiteral("all data"), false);
+            TableWriter y7(db, QStringLiteral("aadt 2007"), StationSchema::ColumnCount);
+            TableWriter y8(db, QStringLiteral("aadt 2008"), StationSchema::ColumnCount);
+            TableWriter all(db, QStringLiteral("all data"), StationSchema::ColumnCount);
             for (const StationRow& r : t.year2007) {
                 y7.append(values(r));
                 all.append(values(r));
@@ -116,6 +106,9 @@ int main(int argc, char** argv)
                 y8.append(values(r));
                 all.append(values(r));
             }
+            StationSchema::createIndexes(db, QStringLiteral("aadt 2007"), true);
+            StationSchema::createIndexes(db, QStringLiteral("aadt 2008"), true);
+            StationSchema::createIndexes(db, QStringLiteral("all data"), false);
         }
         db.execute(QStringLiteral("COMMIT"));
         db.close();
