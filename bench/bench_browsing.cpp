@@ -1,0 +1,588 @@
+// The browsing path at scale: the station grid, the area navigator and the filter bar over
+// the station data, wired as the main window wires them, on the shipped table "ALL DATA"
+// and on generated tables of 100,000 and 1,000,000 rows. Each case stands beside a floor
+// measured in the same run:
+//
+//   Repaint   one page of the grid (about 40 rows) painted offscreen, while the result set
+//             holds the whole table. The delegate runs the photo-presence statement for
+//             every painted station number. Floors: the same statements through plain
+//             SQLite, each stepped to its first row as the test needs ("PhotoSql"), and
+//             the same grid painted by Qt's plain delegate ("PlainPaint").
+//   County, Filter, TitleSort
+//             a handler of the main window, from its call until the result set (and with
+//             it the grid's model) holds the rows: choosing the first county in the
+//             navigator (TVChange), executing "AADT >= 50000" from the filter bar over all
+//             counties (goSpBtnClick) and a click on the AADT title over all counties
+//             (RzDBGrid1TitleClick). Floor: one plain SQLite loop over the same statement
+//             text, reading every column.
+//   FilterColumn
+//             picking AADT in the filter bar's column box, which fills the value box with
+//             the column's distinct values. Floor: the same statement through plain SQLite.
+//   Navigator filling the area navigator with the counties and their municipalities.
+//             Floor: the same statements through plain SQLite.
+//   Memory    the resident size that a fresh process gains from opening the database to
+//             holding the whole table (and, second counter, after the navigator is filled
+//             and the grid painted once), measured in a child process of this program.
+//
+// Run: build/bench/bench_browsing --benchmark_enable_random_interleaving=true
+//          --benchmark_repetitions=3
+
+#include "benchsupport.h"
+#include "data/areatree.h"
+#include "data/querycomposer.h"
+#include "data/resultsetmodel.h"
+#include "data/stationdata.h"
+#include "data/stationfields.h"
+#include "data/widgets/areanavigator.h"
+#include "data/widgets/filterbar.h"
+#include "data/widgets/stationgrid.h"
+#include "platform/recordingseams.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int PageRows = 40;
+constexpr int GridWidth = 1000;
+
+// The resident size of the process now, from /proc/self/status, in bytes.
+double vmRssBytes()
+{
+    double kilobytes = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "VmRSS:", 6) == 0) {
+                kilobytes = std::atof(line + 6);
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return kilobytes * 1024.0;
+}
+
+QString databaseOf(long long rows)
+{
+    return rows == 0 ? BenchSupport::shippedDatabase() : BenchSupport::largeDatabase(rows);
+}
+
+// The browsing widgets over one database, assembled and started as the main window does
+// at its creation: first table of the catalogue, navigator filled, all counties loaded,
+// the filter bar's columns from the grid's titles.
+class Browser
+{
+public:
+    explicit Browser(const QString& path)
+    {
+        QObject::connect(&data, &StationData::queryRan, &grid, [this] { grid.layoutColumns(); });
+        QObject::connect(&grid, &StationGrid::titleClicked, &grid,
+                         [this](const QString& field) { RzDBGrid1TitleClick(field); });
+        data.open(path);
+        data.setCurrentTable(data.tableCatalog().value(0));
+        grid.setRowShading(true);
+        navigator.build(AreaTree::build(data, data.currentTable()));
+        showAllCounties();
+        QStringList fields;
+        for (int position : FilterBarState::ColumnPositions)
+            fields << grid.resultModel()->headerData(position - 1, Qt::Horizontal).toString();
+        filterBar.fillColumns(fields);
+
+        // A page of PageRows rows, as wide as the grid panel of the main window.
+        grid.resize(GridWidth, 400);
+        grid.show();
+        QCoreApplication::processEvents();
+        const int rowHeight = grid.verticalHeader()->defaultSectionSize();
+        grid.resize(GridWidth, grid.height() + PageRows * rowHeight - grid.viewport()->height());
+        QCoreApplication::processEvents();
+    }
+
+    // The main window's handlers, as far as they concern the grid (the station list of
+    // the map does nothing while the grid's page is showing).
+    void TVChange(QTreeWidgetItem* node)
+    {
+        const AreaKind kind = AreaNavigator::kindOf(node);
+        const QString municipality = kind == AreaKind::Municipality ? node->text(0) : QString();
+        data.runQuery(data.composeArea(kind, AreaNavigator::countyOf(node), municipality));
+        filterBar.reset();
+    }
+    void goSpBtnClick()
+    {
+        const FilterBarState& filter = filterBar.state();
+        data.runQuery(data.composer().composeFilter(navigator.selectedText(), filter.columnText(),
+                                                    filter.operatorText(), filter.valueText()));
+    }
+    void RzDBGrid1TitleClick(const QString& field)
+    {
+        data.runQuery(data.composer().composeTitleSort(field));
+    }
+
+    // The root selected and the whole table loaded, unless that is what the grid shows.
+    void showAllCounties()
+    {
+        if (m_showsAllCounties)
+            return;
+        if (navigator.currentItem() == navigator.root())
+            TVChange(navigator.root());
+        else
+            navigator.setCurrentItem(navigator.root()); // TVChange through nodeChanged
+        m_showsAllCounties = true;
+    }
+    // A handler changed what the grid shows.
+    void leftAllCounties() { m_showsAllCounties = false; }
+
+    QString table() const { return data.currentTable(); }
+
+    StationData data;
+    StationGrid grid{data, {}};
+    AreaNavigator navigator;
+    RecordingMessageSink messages;
+    FilterBar filterBar{data, messages};
+
+private:
+    bool m_showsAllCounties = false;
+    QMetaObject::Connection m_nodeChanged =
+        QObject::connect(&navigator, &AreaNavigator::nodeChanged, &grid,
+                         [this](QTreeWidgetItem* node) { TVChange(node); });
+};
+
+// One browser per database for the whole run, made on first use.
+std::map<long long, std::unique_ptr<Browser>> browsers;
+
+Browser& browserOf(long long rows)
+{
+    auto& b = browsers[rows];
+    if (!b)
+        b = std::make_unique<Browser>(databaseOf(rows));
+    return *b;
+}
+
+// A plain SQLite connection to the browser's database, opened as the program opens its own.
+class PlainConnection
+{
+public:
+    explicit PlainConnection(long long rows)
+    {
+        sqlite3_open_v2(databaseOf(rows).toUtf8().constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    ~PlainConnection() { sqlite3_close(m_db); }
+    PlainConnection(const PlainConnection&) = delete;
+    PlainConnection& operator=(const PlainConnection&) = delete;
+
+    // Steps through the statement reading every column of every row (or only up to the
+    // first row); returns the rows read. The texts of the first column are appended to
+    // firstColumn when given.
+    long long run(const QByteArray& sql, bool firstRowOnly = false,
+                  std::vector<QByteArray>* firstColumn = nullptr)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        long long rows = 0;
+        std::size_t sum = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    sum += std::size_t(sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    sum += std::size_t(sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default: {
+                    const auto* text = sqlite3_column_text(stmt, i);
+                    const int bytes = sqlite3_column_bytes(stmt, i);
+                    if (firstColumn && i == 0)
+                        firstColumn->emplace_back(reinterpret_cast<const char*>(text), bytes);
+                    benchmark::DoNotOptimize(text);
+                    sum += std::size_t(bytes);
+                }
+                }
+            }
+            ++rows;
+            if (firstRowOnly)
+                break;
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(sum);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// Repaint of one page
+
+int paintedRows(const StationGrid& grid)
+{
+    const int first = grid.rowAt(0);
+    int last = grid.rowAt(grid.viewport()->height() - 1);
+    if (last < 0)
+        last = grid.resultModel()->rowCount() - 1;
+    return first < 0 ? 0 : last - first + 1;
+}
+
+void prepareRepaint(Browser& b)
+{
+    b.showAllCounties();
+    b.grid.scrollToTop();
+    benchmark::DoNotOptimize(b.grid.grab()); // the layout that follows a reload
+}
+
+int countStatement(unsigned, void* count, void*, void*)
+{
+    ++*static_cast<int*>(count);
+    return 0;
+}
+
+void Repaint(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    prepareRepaint(b);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.grid.grab());
+    // The statements that one repaint runs on the program's connection.
+    int statements = 0;
+    sqlite3* db = b.data.database().handle();
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, countStatement, &statements);
+    benchmark::DoNotOptimize(b.grid.grab());
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    state.counters["statements"] = statements;
+    state.counters["rows"] = b.data.resultSet().recordCount();
+    state.counters["painted_rows"] = paintedRows(b.grid);
+}
+
+void RepaintPlainPaint(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    prepareRepaint(b);
+    QAbstractItemDelegate* own = b.grid.itemDelegate();
+    QStyledItemDelegate plain;
+    b.grid.setItemDelegate(&plain);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.grid.grab());
+    b.grid.setItemDelegate(own);
+    state.counters["rows"] = b.data.resultSet().recordCount();
+    state.counters["painted_rows"] = paintedRows(b.grid);
+}
+
+void RepaintPhotoSql(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    prepareRepaint(b);
+    const int painted = paintedRows(b.grid);
+    const int first = b.grid.rowAt(0);
+    const int stationColumn = StationField::column(StationField::StationNumber);
+    std::vector<QByteArray> statements;
+    for (int row = first; row < first + painted; ++row)
+        statements.push_back(QueryComposer::photoPresenceStatement(
+                                 b.table(), b.data.resultSet().text(row, stationColumn))
+                                 .toUtf8());
+    PlainConnection plain(rows);
+    long long found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const QByteArray& sql : statements)
+            found += plain.run(sql, true);
+    }
+    state.counters["rows"] = b.data.resultSet().recordCount();
+    state.counters["painted_rows"] = painted;
+    state.counters["with_photos"] = double(found);
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers, from the call to the rows in the model
+
+void County(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    QTreeWidgetItem* county = b.navigator.topLevelItem(1);
+    b.leftAllCounties();
+    for (auto _ : state)
+        b.TVChange(county);
+    state.counters["rows"] = b.grid.resultModel()->rowCount();
+}
+
+QString countyStatement(Browser& b)
+{
+    QueryComposer c;
+    return c.composeArea(b.table(), AreaKind::County, b.navigator.topLevelItem(1)->text(0), {});
+}
+
+// The filter bar driven as the user drives it: AADT in the column box, ">=" in the
+// operator box, "50000" typed in the value box.
+void chooseAadtColumn(Browser& b)
+{
+    auto* columns = b.filterBar.findChild<QComboBox*>(QStringLiteral("columnsCB"));
+    const int aadt = columns->findText(QStringLiteral("AADT"));
+    columns->setCurrentIndex(aadt);
+    emit columns->activated(aadt);
+}
+
+bool prepareFilter(Browser& b)
+{
+    b.showAllCounties();
+    chooseAadtColumn(b);
+    auto* operators = b.filterBar.findChild<QComboBox*>(QStringLiteral("operatorsCB"));
+    const int atLeast = operators->findText(QStringLiteral(">="));
+    operators->setCurrentIndex(atLeast);
+    emit operators->activated(atLeast);
+    auto* values = b.filterBar.findChild<QComboBox*>(QStringLiteral("valuesCB"));
+    values->setEditText(QStringLiteral("50000"));
+    emit values->lineEdit()->textEdited(QStringLiteral("50000"));
+    return b.filterBar.state().executeEnabled();
+}
+
+void Filter(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    if (!prepareFilter(b)) {
+        state.SkipWithError("the filter bar is not ready to execute");
+        return;
+    }
+    b.leftAllCounties();
+    for (auto _ : state)
+        b.goSpBtnClick();
+    state.counters["rows"] = b.grid.resultModel()->rowCount();
+}
+
+QString filterStatement(Browser& b)
+{
+    QueryComposer c;
+    c.composeArea(b.table(), AreaKind::AllCounties, {}, {});
+    return c.composeFilter(QString::fromLatin1(QueryComposer::AllCountiesText),
+                           QStringLiteral("AADT"), QStringLiteral(">="), QStringLiteral("50000"));
+}
+
+void FilterColumn(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    b.showAllCounties();
+    for (auto _ : state) {
+        // The user picks a column in a bar that the last area choice emptied.
+        state.PauseTiming();
+        b.filterBar.reset();
+        state.ResumeTiming();
+        chooseAadtColumn(b);
+    }
+    state.counters["values"] = b.filterBar.state().values().size() - 1;
+    b.filterBar.reset();
+}
+
+QString filterColumnStatement(Browser& b)
+{
+    return QueryComposer::distinctValuesStatement(FilterBarState::databaseColumn(6), b.table(), {});
+}
+
+void TitleSort(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    b.showAllCounties();
+    QHeaderView* titles = b.grid.horizontalHeader();
+    const int aadt = StationField::column(StationField::Aadt);
+    b.leftAllCounties();
+    for (auto _ : state)
+        emit titles->sectionClicked(aadt);
+    state.counters["rows"] = b.grid.resultModel()->rowCount();
+}
+
+QString titleSortStatement(Browser& b)
+{
+    QueryComposer c;
+    c.composeArea(b.table(), AreaKind::AllCounties, {}, {});
+    return c.composeTitleSort(QStringLiteral("AADT"));
+}
+
+// A plain loop over the statement a handler runs.
+void PlainStatement(benchmark::State& state, long long rows, QString (*statement)(Browser&))
+{
+    const QByteArray sql = statement(browserOf(rows)).toUtf8();
+    PlainConnection plain(rows);
+    long long read = 0;
+    for (auto _ : state)
+        read = plain.run(sql);
+    state.counters["rows"] = double(read);
+}
+
+// ---------------------------------------------------------------------------------------
+// Area navigator
+
+void Navigator(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    for (auto _ : state)
+        b.navigator.build(AreaTree::build(b.data, b.table()));
+    // The root selected again without a reload: the grid still shows what it showed.
+    {
+        const QSignalBlocker blocker(b.navigator);
+        b.navigator.setCurrentItem(b.navigator.root());
+    }
+    int municipalities = 0;
+    for (int i = 1; i < b.navigator.topLevelItemCount(); ++i)
+        municipalities += b.navigator.topLevelItem(i)->childCount();
+    state.counters["counties"] = b.navigator.topLevelItemCount() - 1;
+    state.counters["municipalities"] = municipalities;
+}
+
+void NavigatorPlain(benchmark::State& state, long long rows)
+{
+    const QString table = browserOf(rows).table();
+    PlainConnection plain(rows);
+    const QByteArray countiesSql = QueryComposer::countiesStatement(table).toUtf8();
+    long long municipalities = 0;
+    for (auto _ : state) {
+        std::vector<QByteArray> counties;
+        plain.run(countiesSql, false, &counties);
+        municipalities = 0;
+        for (const QByteArray& county : counties)
+            municipalities += plain.run(
+                QueryComposer::municipalitiesStatement(table, QString::fromUtf8(county)).toUtf8());
+    }
+    state.counters["municipalities"] = double(municipalities);
+}
+
+// ---------------------------------------------------------------------------------------
+// Memory
+
+// In the child process: the growth of the resident size from an empty grid to the whole
+// table loaded, and to the navigator filled and one page painted.
+int measureResidentGrowth(const QString& path)
+{
+    StationData data;
+    StationGrid grid(data, {});
+    AreaNavigator navigator;
+    QObject::connect(&data, &StationData::queryRan, &grid, [&grid] { grid.layoutColumns(); });
+    grid.resize(GridWidth, 800);
+    grid.show();
+    QCoreApplication::processEvents();
+    const double before = vmRssBytes();
+    data.open(path);
+    data.setCurrentTable(data.tableCatalog().value(0));
+    const int rows = data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+    const double loaded = vmRssBytes();
+    navigator.build(AreaTree::build(data, data.currentTable()));
+    benchmark::DoNotOptimize(grid.grab());
+    const double shown = vmRssBytes();
+    std::printf("%d %.0f %.0f\n", rows, loaded - before, shown - before);
+    return 0;
+}
+
+void Memory(benchmark::State& state, long long rows)
+{
+    const QString path = databaseOf(rows);
+    double loadedRows = 0, loaded = 0, shown = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--resident-growth"), path});
+        child.waitForFinished(-1);
+        const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
+        if (child.exitCode() != 0 || figures.size() != 3) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        loadedRows = figures[0].toDouble();
+        loaded = figures[1].toDouble();
+        shown = figures[2].toDouble();
+    }
+    constexpr double MB = 1024.0 * 1024.0;
+    state.counters["rows"] = loadedRows;
+    state.counters["rss_growth_loaded_MB"] = loaded / MB;
+    state.counters["rss_growth_shown_MB"] = shown / MB;
+    state.counters["rss_growth_loaded_bytes_per_row"] = loaded / loadedRows;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void registerAll()
+{
+    struct Size
+    {
+        const char* name;
+        long long rows;
+    };
+    const Size sizes[] = {{"AllData", 0}, {"100k", 100000}, {"1M", 1000000}};
+    using Case = void (*)(benchmark::State&, long long);
+    struct Named
+    {
+        const char* name;
+        Case run;
+    };
+    const Named cases[] = {
+        {"Repaint", Repaint},
+        {"Repaint_PlainPaint", RepaintPlainPaint},
+        {"Repaint_PhotoSql", RepaintPhotoSql},
+        {"County", County},
+        {"County_PlainSql",
+         [](benchmark::State& s, long long r) { PlainStatement(s, r, countyStatement); }},
+        {"Filter", Filter},
+        {"Filter_PlainSql",
+         [](benchmark::State& s, long long r) { PlainStatement(s, r, filterStatement); }},
+        {"FilterColumn", FilterColumn},
+        {"FilterColumn_PlainSql",
+         [](benchmark::State& s, long long r) { PlainStatement(s, r, filterColumnStatement); }},
+        {"TitleSort", TitleSort},
+        {"TitleSort_PlainSql",
+         [](benchmark::State& s, long long r) { PlainStatement(s, r, titleSortStatement); }},
+        {"Navigator", Navigator},
+        {"Navigator_PlainSql", NavigatorPlain},
+        {"Memory", Memory},
+    };
+    for (const Named& c : cases) {
+        for (const Size& size : sizes) {
+            const std::string name = std::string(c.name) + "/" + size.name;
+            const Case run = c.run;
+            const long long rows = size.rows;
+            auto* b = benchmark::RegisterBenchmark(
+                name.c_str(), [run, rows](benchmark::State& s) { run(s, rows); });
+            b->Unit(benchmark::kMillisecond);
+            if (c.run == Memory)
+                b->Iterations(1);
+            else if (rows >= 1000000)
+                b->Iterations(3);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], "--resident-growth") == 0) {
+        QApplication app(argc, argv);
+        return measureResidentGrowth(QString::fromLocal8Bit(argv[2]));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    browsers.clear(); // the widgets go before the application
+    benchmark::Shutdown();
+    return 0;
+}
