@@ -2,6 +2,7 @@
 #include "dbresource.h"
 #include "platform/stradexerror.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,45 @@ private slots:
         QVERIFY(QFile::remove(file));
         provisionStationDatabase(stationDatabaseResource(), local);
         QCOMPARE(read(file), bytes);
+    }
+
+    // A later start finds the file as the program wrote it and leaves it alone; a file
+    // that differs in any byte, or is longer, gets the embedded bytes again.
+    void fileIsWrittenOnlyWhenItDiffers_data()
+    {
+        const qint64 size = embedded().size();
+        QTest::addColumn<qint64>("changedByte"); // -1: none
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("unchanged") << qint64(-1) << false;
+        QTest::newRow("first byte") << qint64(0) << true;
+        QTest::newRow("a byte in the middle") << size / 2 << true;
+        QTest::newRow("last byte") << size - 1 << true;
+        QTest::newRow("one byte more") << size << true;
+    }
+    void fileIsWrittenOnlyWhenItDiffers()
+    {
+        QFETCH(qint64, changedByte);
+        QFETCH(bool, rewritten);
+        QTemporaryDir home;
+        const QString local = home.filePath(QStringLiteral(".local/share"));
+        const QString file = DataFolder::stationDatabaseFileFor(local);
+        const QByteArray bytes = embedded();
+        provisionStationDatabase(stationDatabaseResource(), local);
+
+        const QDateTime past = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (changedByte >= 0) {
+                QVERIFY(f.seek(changedByte));
+                const char original = changedByte < bytes.size() ? bytes.at(changedByte) : 0;
+                f.write(QByteArray(1, char(~original)));
+            }
+            QVERIFY(f.setFileTime(past, QFileDevice::FileModificationTime));
+        }
+        provisionStationDatabase(stationDatabaseResource(), local);
+        QCOMPARE(read(file), bytes);
+        QCOMPARE(QFileInfo(file).lastModified().secsTo(past) != 0, rewritten);
     }
 
     void fileHeldByARunningCopy()

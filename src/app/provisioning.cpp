@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 HeldDataFile& HeldDataFile::operator=(HeldDataFile&& other) noexcept
@@ -66,6 +68,27 @@ QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
+
+// Whether the open file holds exactly these bytes. It is read in blocks, so that a large
+// database is compared without a second copy of it in memory.
+bool holdsBytes(int fd, const QByteArray& bytes)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || status.st_size != bytes.size())
+        return false;
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype wanted = std::min(block.size(), bytes.size() - at);
+        const ssize_t n = ::pread(fd, block.data(), std::size_t(wanted), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || std::memcmp(block.constData(), bytes.constData() + at, std::size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
 } // namespace
 
 HeldDataFile provisionStationDatabase(const QString& resourcePath, const QString& localDataFolder)
@@ -94,6 +117,12 @@ HeldDataFile provisionStationDatabase(const QString& resourcePath, const QString
         cannotWrite(path, errno == EWOULDBLOCK
                               ? QStringLiteral("another running copy of the program is using it.")
                               : systemError());
+    // A file that already holds the embedded bytes is left as it is: writing a large
+    // database again at every start would only cost time.
+    if (holdsBytes(fd, bytes)) {
+        ::flock(fd, LOCK_SH);
+        return held;
+    }
     if (::ftruncate(fd, 0) != 0)
         cannotWrite(path, systemError());
     qsizetype written = 0;
