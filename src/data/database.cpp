@@ -67,9 +67,9 @@ void Database::execute(const QString& sql)
     }
 }
 
-QStringList Database::tableNames() const
+QStringList Database::tableNames()
 {
-    Cursor tables(const_cast<Database&>(*this));
+    Cursor tables(*this);
     tables.setSql(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
     QStringList names;

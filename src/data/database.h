@@ -29,7 +29,7 @@ public:
     sqlite3* handle() const { return m_db; }
 
     // The names of the tables in the file, in the engine's order of names.
-    QStringList tableNames() const;
+    QStringList tableNames();
 
     // The engine's message for the last failure on this connection.
     QString lastError() const;

@@ -223,14 +223,12 @@ struct Addresses
 {
     explicit Addresses(const Config& config)
     {
-        appendMarkupEscaped(photosInPage, config.photoServer.toUtf8());
-        appendMarkupEscaped(photosInFeed, config.photoServer.toUtf8());
+        appendMarkupEscaped(photos, config.photoServer.toUtf8());
         appendPercentEncoded(reports, config.reportServer.toUtf8() + "/zarnweb/Report/",
                              endsUnquotedValue);
         appendMarkupEscaped(mapSearch, config.mapSearchPage.toUtf8() + "?q=");
     }
-    QByteArray photosInPage;
-    QByteArray photosInFeed;
+    QByteArray photos; // in the page's links and in the feed
     QByteArray reports;
     QByteArray mapSearch;
 };
@@ -349,7 +347,7 @@ void writeMapCell(Output& page, const Layout& layout, const Row& row)
 void writePhotoLink(Output& page, const Addresses& addresses, const QByteArray& station,
                     const QByteArray& photo)
 {
-    page << R"(<a href=")" << addresses.photosInPage << Escaped{photo} << R"(.jpg" rel="lytebox[)"
+    page << R"(<a href=")" << addresses.photos << Escaped{photo} << R"(.jpg" rel="lytebox[)"
          << Escaped{station} << R"(]" title="Station Number: )" << Escaped{station} << R"(">)";
 }
 
@@ -441,11 +439,10 @@ void writeFeedItem(Output& feed, const Addresses& addresses, const QByteArray& n
     feed.line("<item>");
     feed << "<title>Station Number: " << Escaped{number} << "</title>" << Eol;
     feed << "<description>" << Escaped{description} << "</description>" << Eol;
-    feed << "<link>" << addresses.photosInFeed << Escaped{photo} << ".jpg</link>" << Eol;
-    feed << R"(<media:thumbnail url=")" << addresses.photosInFeed << Escaped{photo}
-         << R"(-tb.jpg"/>)" << Eol;
-    feed << R"(<media:content url=")" << addresses.photosInFeed << Escaped{photo} << R"(.jpg"/>)"
+    feed << "<link>" << addresses.photos << Escaped{photo} << ".jpg</link>" << Eol;
+    feed << R"(<media:thumbnail url=")" << addresses.photos << Escaped{photo} << R"(-tb.jpg"/>)"
          << Eol;
+    feed << R"(<media:content url=")" << addresses.photos << Escaped{photo} << R"(.jpg"/>)" << Eol;
     feed.line("</item>");
 }
 

@@ -71,7 +71,6 @@ int main(int argc, char** argv)
     }
     const std::string out = argv[1];
     const std::string temp = out + ".part";
-    std::remove(temp.c_str());
 
     Database db;
     try {
