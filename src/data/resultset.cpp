@@ -98,6 +98,10 @@ void ResultSet::close()
     emit reset();
 }
 
+void ResultSet::fetchAll()
+{
+}
+
 void ResultSet::load(Cursor& query)
 {
     emit aboutToReset();
@@ -185,6 +189,7 @@ void ResultSet::load(Cursor& query)
     m_eof = m_rows == 0;
     emit reset();
     emit currentChanged(m_recNo);
+    emit loadFinished(m_rows);
 }
 
 std::uint64_t* ResultSet::appendFixedRow()

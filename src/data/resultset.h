@@ -38,11 +38,17 @@ public:
     explicit ResultSet(QObject* parent = nullptr);
     ~ResultSet() override;
 
-    // Runs the query's statement (when the query is not open yet), reads all rows and
-    // closes the query. Text values longer than 255 characters are cut to 255.
+    // Runs the query's statement (when the query is not open yet) and reads its first
+    // rows; the rest are read in the background while the program waits for events
+    // (rowsAppended for each batch, then loadFinished). The query stays open until every
+    // row is read. Text values longer than 255 characters are cut to 255.
     void load(Cursor& query);
+    // Reads every row not read yet, at once, and closes the query.
+    void fetchAll();
     void close();
     bool isOpen() const { return m_open; }
+    // True while rows remain to be read; recordCount() is then the rows read so far.
+    bool isLoading() const { return m_loading; }
 
     int recordCount() const { return m_rows; }
     int fieldCount() const { return m_fields.size(); }
@@ -81,6 +87,13 @@ signals:
     void aboutToReset();
     void reset();
     void currentChanged(int recNo);
+    // Rows first..last (inclusive) are about to be appended, and have been.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
+    // Every row of the result is read; recordCount is final.
+    void loadFinished(int recordCount);
+    // Reading the rest failed with the engine's message; the rows read so far stay.
+    void loadFailed(const QString& message);
 
 private:
     struct Column
@@ -103,6 +116,7 @@ private:
     int m_stride = 0; // 64-bit words per fixed row
     int m_rows = 0;
     bool m_open = false;
+    bool m_loading = false;
     int m_recNo = -1;
     bool m_eof = true;
     int m_disableCount = 0;
