@@ -143,6 +143,7 @@ public:
             TVChange(navigator.root());
         else
             navigator.setCurrentItem(navigator.root()); // TVChange through nodeChanged
+        data.resultSet().fetchAll();
         m_showsAllCounties = true;
     }
     // A handler changed what the grid shows.
@@ -313,15 +314,19 @@ void RepaintPhotoSql(benchmark::State& state, long long rows)
 }
 
 // ---------------------------------------------------------------------------------------
-// Handlers, from the call to the rows in the model
+// Handlers, from the call to their first screen: the first rows in the model and the
+// grid's page painted (the rest of a large result is read later, in the background)
 
 void County(benchmark::State& state, long long rows)
 {
     Browser& b = browserOf(rows);
     QTreeWidgetItem* county = b.navigator.topLevelItem(1);
     b.leftAllCounties();
-    for (auto _ : state)
+    for (auto _ : state) {
         b.TVChange(county);
+        b.grid.viewport()->repaint();
+    }
+    b.data.resultSet().fetchAll();
     state.counters["rows"] = b.grid.resultModel()->rowCount();
 }
 
@@ -363,8 +368,11 @@ void Filter(benchmark::State& state, long long rows)
         return;
     }
     b.leftAllCounties();
-    for (auto _ : state)
+    for (auto _ : state) {
         b.goSpBtnClick();
+        b.grid.viewport()->repaint();
+    }
+    b.data.resultSet().fetchAll();
     state.counters["rows"] = b.grid.resultModel()->rowCount();
 }
 
@@ -403,8 +411,11 @@ void TitleSort(benchmark::State& state, long long rows)
     QHeaderView* titles = b.grid.horizontalHeader();
     const int aadt = StationField::column(StationField::Aadt);
     b.leftAllCounties();
-    for (auto _ : state)
+    for (auto _ : state) {
         emit titles->sectionClicked(aadt);
+        b.grid.viewport()->repaint();
+    }
+    b.data.resultSet().fetchAll();
     state.counters["rows"] = b.grid.resultModel()->rowCount();
 }
 
@@ -480,35 +491,41 @@ int measureResidentGrowth(const QString& path)
     const double before = vmRssBytes();
     data.open(path);
     data.setCurrentTable(data.tableCatalog().value(0));
-    const int rows = data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+    data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
+    benchmark::DoNotOptimize(grid.grab());
+    const double firstScreen = vmRssBytes();
+    data.resultSet().fetchAll();
+    const int rows = data.resultSet().recordCount();
     const double loaded = vmRssBytes();
     navigator.build(AreaTree::build(data, data.currentTable()));
     benchmark::DoNotOptimize(grid.grab());
     const double shown = vmRssBytes();
-    std::printf("%d %.0f %.0f\n", rows, loaded - before, shown - before);
+    std::printf("%d %.0f %.0f %.0f\n", rows, firstScreen - before, loaded - before, shown - before);
     return 0;
 }
 
 void Memory(benchmark::State& state, long long rows)
 {
     const QString path = databaseOf(rows);
-    double loadedRows = 0, loaded = 0, shown = 0;
+    double loadedRows = 0, firstScreen = 0, loaded = 0, shown = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--resident-growth"), path});
         child.waitForFinished(-1);
         const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
-        if (child.exitCode() != 0 || figures.size() != 3) {
+        if (child.exitCode() != 0 || figures.size() != 4) {
             state.SkipWithError("the measuring process failed");
             return;
         }
         loadedRows = figures[0].toDouble();
-        loaded = figures[1].toDouble();
-        shown = figures[2].toDouble();
+        firstScreen = figures[1].toDouble();
+        loaded = figures[2].toDouble();
+        shown = figures[3].toDouble();
     }
     constexpr double MB = 1024.0 * 1024.0;
     state.counters["rows"] = loadedRows;
+    state.counters["rss_growth_first_screen_MB"] = firstScreen / MB;
     state.counters["rss_growth_loaded_MB"] = loaded / MB;
     state.counters["rss_growth_shown_MB"] = shown / MB;
     state.counters["rss_growth_loaded_bytes_per_row"] = loaded / loadedRows;

@@ -28,6 +28,18 @@ private:
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
+    // A file with one table "n" of the numbers 1..count in column i.
+    QString numbersFile(int count)
+    {
+        const QString file = path(QStringLiteral("numbers-%1.db").arg(count));
+        if (!QFile::exists(file))
+            create(file, {QStringLiteral("CREATE TABLE n (i INTEGER)"),
+                          QStringLiteral("INSERT INTO n WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+                                         "SELECT i + 1 FROM c WHERE i < %1) SELECT i FROM c")
+                              .arg(count)});
+        return file;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -496,6 +508,118 @@ private slots:
         QVERIFY(shows(3, StationField::Count));
         data.resultSet().close();
         QVERIFY(shows(0, 0));
+    }
+
+    // A result larger than the first batch: its first rows are there when the runner
+    // returns, the rest arrive in order while events are processed, and the count is told
+    // once, when it is final.
+    void largeResultArrivesInBatches()
+    {
+        const int total = 3 * ResultSet::FirstBatchRows + 17;
+        const QString file = numbersFile(total);
+        StationData data;
+        data.open(file);
+        ResultSetModel model(data.resultSet());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy ran(&data, &StationData::queryRan);
+        QSignalSpy loading(&data, &StationData::queryLoading);
+        QSignalSpy appended(&data.resultSet(), &ResultSet::rowsAppended);
+        const QString statement = QStringLiteral("SELECT i, 'row ' || i FROM n ORDER BY i DESC");
+
+        QCOMPARE(data.runQuery(statement), ResultSet::FirstBatchRows);
+        ResultSet& rs = data.resultSet();
+        QVERIFY(rs.isLoading());
+        QCOMPARE(model.rowCount(), ResultSet::FirstBatchRows);
+        QCOMPARE(loading.count(), 1);
+        QCOMPARE(ran.count(), 0);
+        QVERIFY(ran.wait(10000));
+        QVERIFY(!rs.isLoading());
+        QVERIFY(!data.stationQuery().isOpen());
+        QCOMPARE(ran.count(), 1);
+        QCOMPARE(ran.at(0).at(0).toInt(), total);
+        QCOMPARE(model.rowCount(), total);
+        // Batches follow each other without gaps or overlaps.
+        int next = ResultSet::FirstBatchRows;
+        for (const QList<QVariant>& batch : appended) {
+            QCOMPARE(batch.at(0).toInt(), next);
+            next = batch.at(1).toInt() + 1;
+        }
+        QCOMPARE(next, total);
+        // Every row, in the statement's order.
+        for (int r = 0; r < total; ++r) {
+            if (rs.integer(r, 0) != total - r ||
+                rs.text(r, 1) != QStringLiteral("row %1").arg(total - r))
+                QFAIL(qPrintable(QStringLiteral("row %1 reads %2").arg(r).arg(rs.text(r, 1))));
+        }
+    }
+
+    // What needs every row gets it at once, and a wish for the last record waits for it.
+    void readingTheRestOnDemand()
+    {
+        const int total = 2 * ResultSet::FirstBatchRows + 5;
+        StationData data;
+        data.open(numbersFile(total));
+        ResultSet& rs = data.resultSet();
+        const QString statement = QStringLiteral("SELECT i FROM n ORDER BY i");
+        QSignalSpy ran(&data, &StationData::queryRan);
+
+        data.runQuery(statement);
+        rs.last();
+        QCOMPARE(rs.recNo(), 0);
+        QVERIFY(rs.fetchAll());
+        QVERIFY(!rs.isLoading());
+        QCOMPARE(rs.recordCount(), total);
+        QCOMPARE(rs.recNo(), total - 1);
+        QCOMPARE(ran.count(), 1);
+        QVERIFY(rs.fetchAll()); // nothing left: no second count
+        QCOMPARE(ran.count(), 1);
+
+        // A move made while the rest is read cancels the wish.
+        data.runQuery(statement);
+        rs.last();
+        rs.setRecNo(3);
+        QVERIFY(ran.wait(10000));
+        QCOMPARE(rs.recNo(), 3);
+
+        // A new query ends the old load: none of the old rows and no old count arrive.
+        data.runQuery(statement);
+        ran.clear();
+        QSignalSpy appended(&rs, &ResultSet::rowsAppended);
+        data.runQuery(QStringLiteral("SELECT i FROM n WHERE i <= 10"));
+        QCOMPARE(ran.count(), 1);
+        QCOMPARE(ran.at(0).at(0).toInt(), 10);
+        QTest::qWait(50);
+        QCOMPARE(appended.count(), 0);
+        QCOMPARE(rs.recordCount(), 10);
+    }
+
+    // A statement that fails after some rows: the failure is told once, the rows read so
+    // far stay, and no count is told.
+    void failureWhileReadingTheRestKeepsTheRowsRead()
+    {
+        const int good = ResultSet::FirstBatchRows + 1000;
+        StationData data;
+        data.open(numbersFile(2 * ResultSet::FirstBatchRows));
+        QSignalSpy ran(&data, &StationData::queryRan);
+        QSignalSpy failed(&data, &StationData::queryFailed);
+        // abs() of the smallest integer overflows, from row good + 1 on.
+        data.runQuery(QStringLiteral("SELECT i, CASE WHEN i <= %1 THEN i ELSE "
+                                     "abs(i - i - 9223372036854775807 - 1) END FROM n")
+                          .arg(good));
+        QVERIFY(failed.wait(10000));
+        QTest::qWait(50);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.at(0).at(0).toString().contains(QLatin1String("integer overflow")),
+                 qPrintable(failed.at(0).at(0).toString()));
+        QCOMPARE(failed.at(0).at(1).toInt(), good);
+        QCOMPARE(ran.count(), 0);
+        const ResultSet& rs = data.resultSet();
+        QVERIFY(!rs.isLoading());
+        QVERIFY(rs.isOpen());
+        QCOMPARE(rs.recordCount(), good);
+        QCOMPARE(rs.integer(good - 1, 1), good);
+        QVERIFY(!data.stationQuery().isOpen());
     }
 
     void openFailuresNameTheFile()

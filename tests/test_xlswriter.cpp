@@ -75,6 +75,7 @@ private:
                          statements);
         data.open(file);
         data.runQuery(QueryComposer::selectHead(QStringLiteral("ALL DATA")));
+        QVERIFY(data.resultSet().fetchAll());
     }
 
     QString write(const ResultSet& rs, const QList<int>& columns, const QString& name)

@@ -5,6 +5,9 @@
 
 QList<CountyArea> AreaTree::build(StationData& data, const QString& table)
 {
+    // The counties are read on the station query's channel, which a result still being
+    // read holds open: its rows are read to the end first.
+    data.resultSet().fetchAll();
     Cursor& counties = data.stationQuery();
     Cursor& lookup = data.lookupQuery();
     counties.close();

@@ -1,9 +1,13 @@
 #include "data/resultset.h"
 
 #include "data/cursor.h"
+#include "platform/stradexerror.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -51,12 +55,17 @@ std::uint32_t readLength(const char* block, int index)
 ResultSet::ResultSet(QObject* parent)
     : QObject(parent)
 {
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(0);
+    connect(&m_batchTimer, &QTimer::timeout, this, &ResultSet::readBatch);
 }
 
 ResultSet::~ResultSet() = default;
 
 void ResultSet::clear()
 {
+    finishReading();
+    m_lastWanted = false;
     m_fields.clear();
     m_columns.clear();
     for (auto& chunk : m_fixed) {
@@ -82,7 +91,7 @@ void ResultSet::clear()
     m_spareArena = std::move(spare);
     m_nextSpareArena = 0;
     m_arena.clear();
-    m_textColumns = m_numericColumns = m_stride = m_rows = 0;
+    m_textColumns = m_numericColumns = m_stride = m_rows = m_storedRows = 0;
     m_textBytes = 0;
     m_open = false;
     m_recNo = -1;
@@ -96,10 +105,6 @@ void ResultSet::close()
     emit aboutToReset();
     clear();
     emit reset();
-}
-
-void ResultSet::fetchAll()
-{
 }
 
 void ResultSet::load(Cursor& query)
@@ -119,82 +124,165 @@ void ResultSet::load(Cursor& query)
         const int maskWords = (n + 63) / 64;
         m_stride = 1 + m_numericColumns + maskWords;
         m_rowsPerChunk = std::max(1, int(FixedChunkWords / std::size_t(m_stride)));
-
-        sqlite3_stmt* stmt = query.statement();
-        std::vector<const unsigned char*> texts(m_textColumns);
-        std::vector<std::uint32_t> lengths(m_textColumns);
-        while (stmt && !query.eof()) {
-            std::uint64_t* row = appendFixedRow();
-            std::uint64_t* mask = row + 1 + m_numericColumns;
-            std::size_t blockBytes = m_textColumns * sizeof(std::uint32_t);
-            for (int i = 0; i < n; ++i) {
-                const Column& c = m_columns[i];
-                const bool null = sqlite3_column_type(stmt, i) == SQLITE_NULL;
-                if (null)
-                    mask[i / 64] |= std::uint64_t(1) << (i % 64);
-                switch (c.type) {
-                case FieldType::Integer: {
-                    const std::int64_t v = null ? 0 : sqlite3_column_int64(stmt, i);
-                    std::memcpy(&row[1 + c.slot], &v, sizeof v);
-                    break;
-                }
-                case FieldType::Float: {
-                    const double v = null ? 0.0 : sqlite3_column_double(stmt, i);
-                    std::memcpy(&row[1 + c.slot], &v, sizeof v);
-                    break;
-                }
-                case FieldType::Text:
-                case FieldType::Blob: {
-                    const unsigned char* p = nullptr;
-                    std::size_t len = 0;
-                    if (!null) {
-                        p = c.type == FieldType::Text
-                                ? sqlite3_column_text(stmt, i)
-                                : static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
-                        len = std::size_t(sqlite3_column_bytes(stmt, i));
-                        // A UTF-8 text of at most 255 bytes holds at most 255 characters.
-                        if (c.type == FieldType::Text && len > std::size_t(TextFieldSize))
-                            len = utf8PrefixForUtf16Units(p, len, TextFieldSize);
-                    }
-                    texts[c.slot] = p;
-                    lengths[c.slot] = std::uint32_t(len);
-                    blockBytes += len;
-                    break;
-                }
-                }
-            }
-            if (m_textColumns > 0) {
-                char* block = allocateText(blockBytes, row[0]);
-                std::memcpy(block, lengths.data(), m_textColumns * sizeof(std::uint32_t));
-                char* out = block + m_textColumns * sizeof(std::uint32_t);
-                for (int t = 0; t < m_textColumns; ++t) {
-                    if (lengths[t])
-                        std::memcpy(out, texts[t], lengths[t]);
-                    out += lengths[t];
-                }
-                m_textBytes += blockBytes - m_textColumns * sizeof(std::uint32_t);
-            }
-            ++m_rows;
-            query.next();
-        }
-        query.close();
+        m_rowTexts.assign(std::size_t(m_textColumns), nullptr);
+        m_rowLengths.assign(std::size_t(m_textColumns), 0);
+        m_query = &query;
+        readRows(FirstBatchRows, -1);
     } catch (...) {
         query.close();
+        m_query = nullptr;
         clear();
         emit reset();
         throw;
     }
+    m_rows = m_storedRows;
     m_open = true;
     m_recNo = m_rows > 0 ? 0 : -1;
     m_eof = m_rows == 0;
+    m_loading = !query.eof();
+    if (!m_loading)
+        finishReading();
     emit reset();
     emit currentChanged(m_recNo);
-    emit loadFinished(m_rows);
+    if (m_loading)
+        m_batchTimer.start();
+    else
+        emit loadFinished(m_rows);
+}
+
+void ResultSet::readRows(int maxRows, qint64 maxMilliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* stmt = m_query->statement();
+    for (int read = 0; stmt && !m_query->eof() && read < maxRows; ++read) {
+        appendRow(stmt);
+        m_query->next();
+        // Looking at the clock costs more than a row; once in a while is enough.
+        if (maxMilliseconds >= 0 && read % 256 == 255 && clock.elapsed() >= maxMilliseconds)
+            break;
+    }
+}
+
+void ResultSet::finishReading()
+{
+    m_loading = false;
+    m_batchTimer.stop();
+    if (m_query) {
+        m_query->close();
+        m_query = nullptr;
+    }
+}
+
+void ResultSet::publishRows()
+{
+    if (m_storedRows == m_rows)
+        return;
+    const int first = m_rows;
+    emit rowsAboutToBeAppended(first, m_storedRows - 1);
+    m_rows = m_storedRows;
+    emit rowsAppended(first, m_rows - 1);
+}
+
+bool ResultSet::readRest(int maxRows, qint64 maxMilliseconds)
+{
+    QString failure;
+    try {
+        readRows(maxRows, maxMilliseconds);
+    } catch (const StradexError& e) {
+        failure = e.message();
+    }
+    const bool done = !failure.isEmpty() || m_query->eof();
+    if (done)
+        finishReading();
+    publishRows();
+    if (!failure.isEmpty()) {
+        emit loadFailed(failure);
+        return false;
+    }
+    if (done) {
+        if (m_lastWanted)
+            moveTo(m_rows - 1, false);
+        m_lastWanted = false;
+        emit loadFinished(m_rows);
+    }
+    return true;
+}
+
+void ResultSet::readBatch()
+{
+    if (!m_loading)
+        return;
+    if (readRest(std::numeric_limits<int>::max(), BatchMilliseconds) && m_loading)
+        m_batchTimer.start();
+}
+
+bool ResultSet::fetchAll()
+{
+    if (!m_loading)
+        return true;
+    m_batchTimer.stop();
+    return readRest(std::numeric_limits<int>::max(), -1);
+}
+
+void ResultSet::appendRow(sqlite3_stmt* stmt)
+{
+    std::uint64_t* row = appendFixedRow();
+    std::uint64_t* mask = row + 1 + m_numericColumns;
+    std::size_t blockBytes = m_textColumns * sizeof(std::uint32_t);
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const Column& c = m_columns[i];
+        const bool null = sqlite3_column_type(stmt, i) == SQLITE_NULL;
+        if (null)
+            mask[i / 64] |= std::uint64_t(1) << (i % 64);
+        switch (c.type) {
+        case FieldType::Integer: {
+            const std::int64_t v = null ? 0 : sqlite3_column_int64(stmt, i);
+            std::memcpy(&row[1 + c.slot], &v, sizeof v);
+            break;
+        }
+        case FieldType::Float: {
+            const double v = null ? 0.0 : sqlite3_column_double(stmt, i);
+            std::memcpy(&row[1 + c.slot], &v, sizeof v);
+            break;
+        }
+        case FieldType::Text:
+        case FieldType::Blob: {
+            const unsigned char* p = nullptr;
+            std::size_t len = 0;
+            if (!null) {
+                p = c.type == FieldType::Text
+                        ? sqlite3_column_text(stmt, i)
+                        : static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
+                len = std::size_t(sqlite3_column_bytes(stmt, i));
+                // A UTF-8 text of at most 255 bytes holds at most 255 characters.
+                if (c.type == FieldType::Text && len > std::size_t(TextFieldSize))
+                    len = utf8PrefixForUtf16Units(p, len, TextFieldSize);
+            }
+            m_rowTexts[c.slot] = p;
+            m_rowLengths[c.slot] = std::uint32_t(len);
+            blockBytes += len;
+            break;
+        }
+        }
+    }
+    if (m_textColumns > 0) {
+        char* block = allocateText(blockBytes, row[0]);
+        std::memcpy(block, m_rowLengths.data(), m_textColumns * sizeof(std::uint32_t));
+        char* out = block + m_textColumns * sizeof(std::uint32_t);
+        for (int t = 0; t < m_textColumns; ++t) {
+            if (m_rowLengths[t])
+                std::memcpy(out, m_rowTexts[t], m_rowLengths[t]);
+            out += m_rowLengths[t];
+        }
+        m_textBytes += blockBytes - m_textColumns * sizeof(std::uint32_t);
+    }
+    ++m_storedRows;
 }
 
 std::uint64_t* ResultSet::appendFixedRow()
 {
-    const int inChunk = m_rows % m_rowsPerChunk;
+    const int inChunk = m_storedRows % m_rowsPerChunk;
     if (inChunk == 0) {
         if (!m_spareFixed.empty()) {
             m_fixed.push_back(std::move(m_spareFixed.back()));
@@ -348,13 +436,24 @@ void ResultSet::moveTo(int row, bool eof)
 
 void ResultSet::setRecNo(int row)
 {
+    m_lastWanted = false;
     if (m_rows == 0)
         return;
     moveTo(std::clamp(row, 0, m_rows - 1), false);
 }
 
+void ResultSet::last()
+{
+    if (m_loading) {
+        m_lastWanted = true;
+        return;
+    }
+    setRecNo(m_rows - 1);
+}
+
 void ResultSet::first()
 {
+    m_lastWanted = false;
     if (m_rows == 0) {
         m_eof = true;
         return;
@@ -364,6 +463,7 @@ void ResultSet::first()
 
 void ResultSet::next()
 {
+    m_lastWanted = false;
     if (m_rows == 0 || m_eof) {
         m_eof = true;
         return;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class Cursor;
+struct sqlite3_stmt;
 
 // A result field: its name, value type and, for text, its size in characters.
 struct FieldDef
@@ -34,6 +36,11 @@ class ResultSet final : public QObject
 
 public:
     static constexpr int TextFieldSize = 255;
+    // Rows that load() reads at once: a county or a municipality arrives whole, and the
+    // first screen of a larger result within a few milliseconds.
+    static constexpr int FirstBatchRows = 4096;
+    // How long one background batch may keep the window from its events.
+    static constexpr int BatchMilliseconds = 10;
 
     explicit ResultSet(QObject* parent = nullptr);
     ~ResultSet() override;
@@ -43,8 +50,9 @@ public:
     // (rowsAppended for each batch, then loadFinished). The query stays open until every
     // row is read. Text values longer than 255 characters are cut to 255.
     void load(Cursor& query);
-    // Reads every row not read yet, at once, and closes the query.
-    void fetchAll();
+    // Reads every row not read yet, at once, and closes the query. False when reading
+    // failed (loadFailed has told why).
+    bool fetchAll();
     void close();
     bool isOpen() const { return m_open; }
     // True while rows remain to be read; recordCount() is then the rows read so far.
@@ -70,6 +78,9 @@ public:
     int recNo() const { return m_recNo; }
     void setRecNo(int row);
     void first();
+    // Moves to the last record; while rows are still being read, to the last one once
+    // every row is read (a move in between cancels it).
+    void last();
     void next();
     // True after next() stepped past the last record, or when there is no record.
     bool eof() const { return m_eof; }
@@ -103,6 +114,13 @@ private:
     };
 
     void clear();
+    void readRows(int maxRows, qint64 maxMilliseconds);
+    void appendRow(sqlite3_stmt* stmt);
+    // Reads on and publishes the new rows; ends the load at the last row or a failure.
+    bool readRest(int maxRows, qint64 maxMilliseconds);
+    void readBatch();
+    void publishRows();
+    void finishReading();
     const std::uint64_t* fixedRow(int row) const;
     std::uint64_t* appendFixedRow();
     char* allocateText(std::size_t bytes, std::uint64_t& ref);
@@ -113,10 +131,16 @@ private:
     std::vector<Column> m_columns;
     int m_textColumns = 0;
     int m_numericColumns = 0;
-    int m_stride = 0; // 64-bit words per fixed row
-    int m_rows = 0;
+    int m_stride = 0;     // 64-bit words per fixed row
+    int m_rows = 0;       // rows the views see
+    int m_storedRows = 0; // rows read, a batch ahead of m_rows while it is published
     bool m_open = false;
     bool m_loading = false;
+    bool m_lastWanted = false;
+    Cursor* m_query = nullptr; // open while rows remain to be read
+    QTimer m_batchTimer;
+    std::vector<const unsigned char*> m_rowTexts;
+    std::vector<std::uint32_t> m_rowLengths;
     int m_recNo = -1;
     bool m_eof = true;
     int m_disableCount = 0;

@@ -8,6 +8,9 @@ ResultSetModel::ResultSetModel(ResultSet& resultSet, QObject* parent)
 {
     connect(&m_resultSet, &ResultSet::aboutToReset, this, &ResultSetModel::beginResetModel);
     connect(&m_resultSet, &ResultSet::reset, this, &ResultSetModel::endResetModel);
+    connect(&m_resultSet, &ResultSet::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&m_resultSet, &ResultSet::rowsAppended, this, &ResultSetModel::endInsertRows);
 }
 
 int ResultSetModel::rowCount(const QModelIndex& parent) const

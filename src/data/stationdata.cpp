@@ -3,6 +3,10 @@
 StationData::StationData(QObject* parent)
     : QObject(parent)
 {
+    connect(&m_resultSet, &ResultSet::loadFinished, this, &StationData::queryRan);
+    connect(&m_resultSet, &ResultSet::loadFailed, this, [this](const QString& message) {
+        emit queryFailed(message, m_resultSet.recordCount());
+    });
 }
 
 void StationData::open(const QString& path)
@@ -41,7 +45,8 @@ int StationData::runQuery(const QString& statement)
     m_stationQuery.setSql(statement);
     // The statement runs once: the result set executes it and keeps every row.
     m_resultSet.load(m_stationQuery);
-    emit queryRan(m_resultSet.recordCount());
+    if (m_resultSet.isLoading())
+        emit queryLoading();
     return m_resultSet.recordCount();
 }
 

@@ -42,9 +42,12 @@ public:
     // lookup query is left open at its end.
     QStringList tableCatalog();
 
-    // The query runner: reloads the result set from the statement and reports the new
-    // record count through queryRan. A rejected statement raises the engine's error and
-    // leaves the result set closed.
+    // The query runner: reloads the result set from the statement. A small result is
+    // read at once and its count reported through queryRan before this returns; a
+    // larger one shows its first rows at once (queryLoading) and reports its count when
+    // the rest has been read in the background (queryRan, or queryFailed). A rejected
+    // statement raises the engine's error and leaves the result set closed. Returns the
+    // rows read so far.
     int runQuery(const QString& statement);
 
     // Runs a statement on the lookup query and returns the first field of every row as
@@ -61,6 +64,8 @@ public:
 
 signals:
     void queryRan(int recordCount);
+    void queryLoading();
+    void queryFailed(const QString& message, int rowsRead);
 
 private:
     Database m_db;

@@ -95,6 +95,11 @@ SaveDialogOptions SelectionExporter::dialogOptions(ExportKind kind)
 bool SelectionExporter::ExportSelection(ExportKind kind)
 {
     ResultSet& rows = m_host.resultSet();
+    // Every row of the selection is exported, and the report runs the station query's
+    // statement again: a result still being read is read to its end first. A failure
+    // there has been told already.
+    if (!rows.fetchAll())
+        return false;
     if (!rows.isOpen() || rows.recordCount() < 1) {
         m_host.messages().message(QString::fromLatin1(NoStationMessage));
         return false;

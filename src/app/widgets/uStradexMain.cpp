@@ -248,6 +248,16 @@ void TfrmMainStradex::connectHandlers()
         setPanelText(0, QueryComposer::stationCountText(count));
         layoutGridColumns();
     });
+    // A large result shows its first rows while the rest are read; its count is told
+    // once it is known.
+    connect(m_data, &StationData::queryLoading, this, [this] {
+        setPanelText(0, QString::fromLatin1(CountingText));
+        layoutGridColumns();
+    });
+    connect(m_data, &StationData::queryFailed, this, [this](const QString& message, int rowsRead) {
+        setPanelText(0, QString::fromLatin1(LoadFailedText).arg(rowsRead));
+        m_env.messages->error(message);
+    });
     connect(m_areaNavigator, &AreaNavigator::nodeChanged, this,
             [this](QTreeWidgetItem* node) { guarded([&] { TVChange(node); }); });
     connect(m_areaNavigator, &AreaNavigator::navigatorClicked, this,

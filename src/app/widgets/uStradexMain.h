@@ -60,6 +60,9 @@ public:
     static constexpr int TreePanelWidth = 215;
     static constexpr int HeaderPanelHeight = 93;
     static constexpr int StatusBarHeight = 19;
+    // Status panel 0 while a large result is still being read, and when reading it failed.
+    static constexpr const char* CountingText = "Counting stations...";
+    static constexpr const char* LoadFailedText = "Load failed: %1 read";
     static constexpr int GridTab = 0;
     static constexpr int MapTab = 1;
 

@@ -97,10 +97,12 @@ RecordNavigator::RecordNavigator(ResultSet& resultSet, QWidget* parent)
             [this] { m_resultSet.setRecNo(m_resultSet.recNo() - 1); });
     connect(m_next, &QToolButton::clicked, this,
             [this] { m_resultSet.setRecNo(m_resultSet.recNo() + 1); });
-    connect(m_last, &QToolButton::clicked, this,
-            [this] { m_resultSet.setRecNo(m_resultSet.recordCount() - 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] { m_resultSet.last(); });
     connect(&m_resultSet, &ResultSet::currentChanged, this, &RecordNavigator::updateButtons);
     connect(&m_resultSet, &ResultSet::reset, this, &RecordNavigator::updateButtons);
+    connect(&m_resultSet, &ResultSet::rowsAppended, this, &RecordNavigator::updateButtons);
+    connect(&m_resultSet, &ResultSet::loadFinished, this, &RecordNavigator::updateButtons);
+    connect(&m_resultSet, &ResultSet::loadFailed, this, &RecordNavigator::updateButtons);
     updateButtons();
 }
 
@@ -111,6 +113,8 @@ void RecordNavigator::updateButtons()
     const bool any = m_resultSet.isOpen() && last >= 0 && rec >= 0;
     m_first->setEnabled(any && rec > 0);
     m_prior->setEnabled(any && rec > 0);
-    m_next->setEnabled(any && rec < last);
-    m_last->setEnabled(any && rec < last);
+    // While rows are still arriving there is always a later one.
+    const bool later = rec < last || m_resultSet.isLoading();
+    m_next->setEnabled(any && later);
+    m_last->setEnabled(any && later);
 }
