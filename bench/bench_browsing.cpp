@@ -183,6 +183,7 @@ public:
     {
         sqlite3_open_v2(databaseOf(rows).toUtf8().constData(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(m_db, Database::ReadingPragmas, nullptr, nullptr, nullptr);
     }
     ~PlainConnection() { sqlite3_close(m_db); }
     PlainConnection(const PlainConnection&) = delete;

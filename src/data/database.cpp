@@ -15,6 +15,8 @@ Database::~Database()
 void Database::open(const QString& path)
 {
     openWith(path, SQLITE_OPEN_READWRITE);
+    // Without the map the engine reads as before; that is no reason to refuse the file.
+    sqlite3_exec(m_db, ReadingPragmas, nullptr, nullptr, nullptr);
 }
 
 void Database::create(const QString& path)

@@ -15,8 +15,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing file read-write without creating it. A missing file, or one
-    // that cannot be opened, raises an error that names the file.
+    // How the program reads a station database: through a memory map of the file (up to
+    // 1 GiB), so that a scan reads the pages where they lie instead of copying each one
+    // into the engine's cache. A larger cache was measured to make scans slower.
+    static constexpr const char* ReadingPragmas = "PRAGMA mmap_size=1073741824";
+
+    // Opens an existing file read-write without creating it, for reading as above. A
+    // missing file, or one that cannot be opened, raises an error that names the file.
     void open(const QString& path);
     // Creates a new, empty database file, replacing one that is there.
     void create(const QString& path);

@@ -75,7 +75,10 @@ int main(int argc, char** argv)
     Database db;
     try {
         db.create(QFile::decodeName(temp.c_str()));
-        db.execute(QStringLiteral("PRAGMA page_size=1024"));
+        // The shipped sample keeps the small pages it has always had; a large generated
+        // table is read faster through pages of 4 KB (fewer pages, fewer interior levels).
+        db.execute(argc == 4 ? QStringLiteral("PRAGMA page_size=4096")
+                             : QStringLiteral("PRAGMA page_size=1024"));
         db.execute(QStringLiteral("PRAGMA encoding='UTF-8'"));
         db.execute(QStringLiteral("PRAGMA journal_mode=OFF"));
         db.execute(QStringLiteral("BEGIN"));
