@@ -15,14 +15,21 @@
 //             counties (goSpBtnClick) and a click on the AADT title over all counties
 //             (RzDBGrid1TitleClick). Floor: one plain SQLite loop over the same statement
 //             text, reading every column.
+//   BackgroundRead
+//             the whole table selected (the root of the navigator) and read to its last row
+//             while the grid shows it and the event loop runs, as in the program; the
+//             counter "longest_wait_ms" is the longest an event waited meanwhile (a batch of
+//             rows and the grid taking them), the longest the window could keep a user waiting.
 //   FilterColumn
 //             picking AADT in the filter bar's column box, which fills the value box with
 //             the column's distinct values. Floor: the same statement through plain SQLite.
 //   Navigator filling the area navigator with the counties and their municipalities.
 //             Floor: the same statements through plain SQLite.
 //   Memory    the resident size that a fresh process gains from opening the database to
-//             holding the whole table (and, second counter, after the navigator is filled
-//             and the grid painted once), measured in a child process of this program.
+//             the first screen of the whole table, to holding all of it, and after the
+//             navigator is filled and the grid painted once, measured in a child process
+//             of this program: all resident memory ("rss") and the process's private
+//             memory ("anon", without the pages of the mapped database file).
 //
 // Run: build/bench/bench_browsing --benchmark_enable_random_interleaving=true
 //          --benchmark_repetitions=3
@@ -40,13 +47,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +74,18 @@ constexpr int PageRows = 40;
 constexpr int GridWidth = 1000;
 
 // The resident size of the process now, from /proc/self/status, in bytes.
-double vmRssBytes()
+// A size that /proc/self/status gives in kB, such as "VmRSS:" (all resident memory)
+// or "RssAnon:" (the process's private memory, without the mapped database file's pages,
+// which belong to the system's page cache).
+double statusBytes(const char* field)
 {
     double kilobytes = 0;
+    const std::size_t length = std::strlen(field);
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "VmRSS:", 6) == 0) {
-                kilobytes = std::atof(line + 6);
+            if (std::strncmp(line, field, length) == 0) {
+                kilobytes = std::atof(line + length);
                 break;
             }
         }
@@ -377,6 +392,12 @@ void Filter(benchmark::State& state, long long rows)
     state.counters["rows"] = b.grid.resultModel()->rowCount();
 }
 
+QString allCountiesStatement(Browser& b)
+{
+    QueryComposer c;
+    return c.composeArea(b.table(), AreaKind::AllCounties, {}, {});
+}
+
 QString filterStatement(Browser& b)
 {
     QueryComposer c;
@@ -425,6 +446,36 @@ QString titleSortStatement(Browser& b)
     QueryComposer c;
     c.composeArea(b.table(), AreaKind::AllCounties, {}, {});
     return c.composeTitleSort(QStringLiteral("AADT"));
+}
+
+// The whole table selected and read in the background while the grid is shown. A timer
+// that ticks as often as it can stands for the user's input: the longest gap between its
+// ticks is the longest the window would have kept the user waiting.
+void BackgroundRead(benchmark::State& state, long long rows)
+{
+    Browser& b = browserOf(rows);
+    ResultSet& rs = b.data.resultSet();
+    double longest = 0;
+    QTimer probe;
+    probe.setInterval(1);
+    QElapsedTimer sinceTick;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.start();
+    });
+    for (auto _ : state) {
+        b.TVChange(b.navigator.root());
+        QEventLoop loop;
+        QObject::connect(&rs, &ResultSet::loadFinished, &loop, &QEventLoop::quit);
+        sinceTick.start();
+        probe.start();
+        if (rs.isLoading())
+            loop.exec();
+        probe.stop();
+    }
+    b.leftAllCounties();
+    state.counters["rows"] = b.grid.resultModel()->rowCount();
+    state.counters["longest_wait_ms"] = longest;
 }
 
 // A plain loop over the statement a handler runs.
@@ -489,47 +540,52 @@ int measureResidentGrowth(const QString& path)
     grid.resize(GridWidth, 800);
     grid.show();
     QCoreApplication::processEvents();
-    const double before = vmRssBytes();
+    std::vector<double> figures;
+    const double rssBefore = statusBytes("VmRSS:");
+    const double anonBefore = statusBytes("RssAnon:");
+    const auto measure = [&] {
+        figures.push_back(statusBytes("VmRSS:") - rssBefore);
+        figures.push_back(statusBytes("RssAnon:") - anonBefore);
+    };
     data.open(path);
     data.setCurrentTable(data.tableCatalog().value(0));
     data.runQuery(data.composeArea(AreaKind::AllCounties, {}, {}));
     benchmark::DoNotOptimize(grid.grab());
-    const double firstScreen = vmRssBytes();
+    measure();
     data.resultSet().fetchAll();
-    const int rows = data.resultSet().recordCount();
-    const double loaded = vmRssBytes();
+    measure();
     navigator.build(AreaTree::build(data, data.currentTable()));
     benchmark::DoNotOptimize(grid.grab());
-    const double shown = vmRssBytes();
-    std::printf("%d %.0f %.0f %.0f\n", rows, firstScreen - before, loaded - before, shown - before);
+    measure();
+    std::printf("%d", data.resultSet().recordCount());
+    for (double f : figures)
+        std::printf(" %.0f", f);
+    std::printf("\n");
     return 0;
 }
 
 void Memory(benchmark::State& state, long long rows)
 {
     const QString path = databaseOf(rows);
-    double loadedRows = 0, firstScreen = 0, loaded = 0, shown = 0;
+    QList<QByteArray> figures;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--resident-growth"), path});
         child.waitForFinished(-1);
-        const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
-        if (child.exitCode() != 0 || figures.size() != 4) {
+        figures = child.readAllStandardOutput().simplified().split(' ');
+        if (child.exitCode() != 0 || figures.size() != 7) {
             state.SkipWithError("the measuring process failed");
             return;
         }
-        loadedRows = figures[0].toDouble();
-        firstScreen = figures[1].toDouble();
-        loaded = figures[2].toDouble();
-        shown = figures[3].toDouble();
     }
     constexpr double MB = 1024.0 * 1024.0;
-    state.counters["rows"] = loadedRows;
-    state.counters["rss_growth_first_screen_MB"] = firstScreen / MB;
-    state.counters["rss_growth_loaded_MB"] = loaded / MB;
-    state.counters["rss_growth_shown_MB"] = shown / MB;
-    state.counters["rss_growth_loaded_bytes_per_row"] = loaded / loadedRows;
+    const char* names[] = {"first_screen", "table_read", "navigator_and_page"};
+    state.counters["rows"] = figures[0].toDouble();
+    for (int i = 0; i < 3; ++i) {
+        state.counters[std::string("rss_MB_") + names[i]] = figures[1 + 2 * i].toDouble() / MB;
+        state.counters[std::string("anon_MB_") + names[i]] = figures[2 + 2 * i].toDouble() / MB;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -558,6 +614,9 @@ void registerAll()
         {"Filter", Filter},
         {"Filter_PlainSql",
          [](benchmark::State& s, long long r) { PlainStatement(s, r, filterStatement); }},
+        {"BackgroundRead", BackgroundRead},
+        {"BackgroundRead_PlainSql",
+         [](benchmark::State& s, long long r) { PlainStatement(s, r, allCountiesStatement); }},
         {"FilterColumn", FilterColumn},
         {"FilterColumn_PlainSql",
          [](benchmark::State& s, long long r) { PlainStatement(s, r, filterColumnStatement); }},
