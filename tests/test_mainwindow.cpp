@@ -10,6 +10,7 @@
 #include "data/stationfields.h"
 #include "data/widgets/areanavigator.h"
 #include "data/widgets/filterbar.h"
+#include "data/widgets/recordnavigator.h"
 #include "data/widgets/stationgrid.h"
 #include "dbresource.h"
 #include "export/exportcommands.h"
@@ -704,6 +705,65 @@ private slots:
                  rs.text(withPhotos, StationField::column(StationField::Images))
                          .count(QLatin1Char(',')) +
                      1);
+    }
+
+    // A selection larger than the first batch: the grid shows its first rows at once, the
+    // count waits until it is known, Last goes to the real last row, and an export made
+    // meanwhile holds every row.
+    void largeSelectionIsCountedOnceEveryRowIsRead()
+    {
+        const QString big = m_dir.filePath(QStringLiteral("big.dat"));
+        if (!QFile::exists(big)) {
+            QVERIFY(QFile::copy(m_db, big));
+            QFile::setPermissions(big, QFile::ReadOwner | QFile::WriteOwner);
+            Database db;
+            db.open(big);
+            for (int i = 0; i < 3; ++i)
+                db.execute(QStringLiteral("INSERT INTO \"all data\" SELECT * FROM \"all data\""));
+        }
+        const int total = 8 * m_ref->count(QStringLiteral("select count(*) from \"all data\""));
+        open(big); // the root is selected: every row of ALL DATA
+        show();
+        QVERIFY(rows().isLoading());
+        QCOMPARE(m_w->panelText(0), QStringLiteral("Counting stations..."));
+        auto* last =
+            m_w->pnlSearch()->RzDBNavigator1()->findChild<QToolButton*>(QStringLiteral("nbLast"));
+        QVERIFY(last->isEnabled());
+        QTest::mouseClick(last, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->panelText(0),
+                                  QStringLiteral("Number of stations: %1").arg(total), 20000);
+        QCOMPARE(rows().recordCount(), total);
+        QCOMPARE(rows().recNo(), total - 1);
+        QCOMPARE(m_w->RzDBGrid1()->currentIndex().row(), total - 1);
+        QVERIFY(!last->isEnabled());
+
+        // An export started before the rest is read.
+        m_w->TV()->setCurrentItem(m_w->TV()->topLevelItem(1));
+        m_w->TV()->setCurrentItem(m_w->TV()->root());
+        QVERIFY(rows().isLoading());
+        QTemporaryDir out;
+        m_saves.answer = out.filePath(QStringLiteral("all.xml"));
+        QSignalSpy finished(m_w->exportCommands(), &ExportCommands::exportFinished);
+        CommandDock* dock = m_w->AdvSmoothDock1();
+        QTest::mouseClick(dock, Qt::LeftButton, {}, dock->item(2)->geometry().center());
+        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        QCOMPARE(m_messages.errors, QStringList());
+        QFile packet(m_saves.answer);
+        QVERIFY(packet.open(QIODevice::ReadOnly));
+        QCOMPARE(packet.readAll().count("<ROW "), total);
+        QCOMPARE(m_w->panelText(0), QStringLiteral("Number of stations: %1").arg(total));
+
+        // A statement that fails after its first batch: told once, the rows read stay.
+        const int good = ResultSet::FirstBatchRows + 10;
+        m_w->stationData().runQuery(
+            QStringLiteral("SELECT si_station_num, CASE WHEN rowid <= %1 THEN aadt ELSE "
+                           "abs(rowid - rowid - 9223372036854775807 - 1) END FROM \"all data\"")
+                .arg(good));
+        QTRY_COMPARE(m_w->panelText(0), QStringLiteral("Load failed: %1 read").arg(good));
+        QCOMPARE(m_messages.errors.size(), 1);
+        QVERIFY2(m_messages.errors.at(0).contains(QLatin1String("integer overflow")),
+                 qPrintable(m_messages.errors.at(0)));
+        QCOMPARE(m_w->RzDBGrid1()->resultModel()->rowCount(), good);
     }
 
     // Dock items 2, 1 and 0 save the selection as XML, XLS and an HTML report.
