@@ -47,11 +47,13 @@ public:
     void setBusyCursor(bool) override {}
     void focusCommandDock() override {}
     SaveDialog& saveDialog() override { return dialog; }
+    ProgressDialog& progressDialog() override { return progress; }
     MessageSink& messages() override { return sink; }
     QList<int> visibleGridColumns() const override { return {0}; }
 
     StationData data;
     NotingSaveDialog dialog;
+    RecordingProgressDialog progress;
     RecordingMessageSink sink;
 };
 

@@ -128,6 +128,7 @@ private:
     RecordingAddressOpener m_addresses;
     RecordingSaveDialog m_saves;
     RecordingUpdatePrompts m_prompts;
+    RecordingProgressDialog m_progress;
     FakeMapBrowser m_browser;
     std::unique_ptr<TfrmMainStradex> m_w;
     std::unique_ptr<QAbstractItemModelTester> m_gridModelTester;
@@ -145,7 +146,7 @@ private:
         m_gridModelTester.reset();
         m_w = std::make_unique<TfrmMainStradex>(
             MainWindowEnvironment{config(), &m_messages, &m_addresses, &m_saves, path, &m_prompts,
-                                  &m_browser, [] { return true; }});
+                                  &m_browser, [] { return true; }, &m_progress});
         m_gridModelTester = std::make_unique<QAbstractItemModelTester>(
             m_w->RzDBGrid1()->resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -766,23 +767,30 @@ private slots:
         QCOMPARE(m_w->RzDBGrid1()->resultModel()->rowCount(), good);
     }
 
-    // Dock items 2, 1 and 0 save the selection as XML, XLS and an HTML report.
+    // Dock items 2, 1 and 0 save the selection as XML, XLS and an HTML report, with the
+    // window's progress dialog told of the writing.
     void dockExportsSaveTheSelection_data()
     {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("progress");
         QTest::newRow("xml") << 2 << "selection.xml"
-                             << QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>");
+                             << QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>")
+                             << QStringLiteral("Saving the XML file\u2026");
         QTest::newRow("xls") << 1 << "selection.xls"
-                             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-        QTest::newRow("html") << 0 << "selection.html" << QByteArray("<!DOCTYPE HTML PUBLIC");
+                             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+                             << QStringLiteral("Saving the Excel sheet\u2026");
+        QTest::newRow("html") << 0 << "selection.html" << QByteArray("<!DOCTYPE HTML PUBLIC")
+                              << QStringLiteral("Saving the HTML report\u2026");
     }
     void dockExportsSaveTheSelection()
     {
         QFETCH(int, item);
         QFETCH(QString, name);
         QFETCH(QByteArray, start);
+        QFETCH(QString, progress);
+        m_progress.texts.clear();
         show();
         QTemporaryDir out;
         const QString path = out.filePath(name);
@@ -797,6 +805,8 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(f.read(start.size()) == start, qPrintable(path));
+        QCOMPARE(m_progress.texts, QStringList{progress});
+        QCOMPARE(m_progress.reports.last().done, m_progress.reports.last().total);
     }
 };
 

@@ -51,12 +51,14 @@ public:
 
 class FakeMainWindow;
 
-// Messages, with whether the busy cursor was still on when each was shown.
+// Messages, with whether the busy cursor and the progress window were still there when
+// each was shown.
 class StateSink final : public MessageSink
 {
 public:
-    explicit StateSink(const QList<bool>& cursor)
+    StateSink(const QList<bool>& cursor, const RecordingProgressDialog& progress)
         : m_cursor(cursor)
+        , m_progress(progress)
     {
     }
     void message(const QString& text) override { messages << text; }
@@ -65,14 +67,17 @@ public:
     {
         errors << text;
         busyWhenShown << (!m_cursor.isEmpty() && m_cursor.last());
+        progressWhenShown << (m_progress.texts.size() > m_progress.ends);
     }
 
     QStringList messages;
     QStringList errors;
     QList<bool> busyWhenShown;
+    QList<bool> progressWhenShown;
 
 private:
     const QList<bool>& m_cursor;
+    const RecordingProgressDialog& m_progress;
 };
 
 class FakeMainWindow final : public ExportHost
@@ -87,6 +92,7 @@ public:
     void setBusyCursor(bool busy) override { cursor << busy; }
     void focusCommandDock() override { ++focus; }
     SaveDialog& saveDialog() override { return dialog; }
+    ProgressDialog& progressDialog() override { return progress; }
     MessageSink& messages() override { return sink; }
     QList<int> visibleGridColumns() const override { return columns; }
 
@@ -96,7 +102,8 @@ public:
     QList<bool> cursor;
     int focus = 0;
     SlowSaveDialog dialog;
-    StateSink sink{cursor};
+    RecordingProgressDialog progress;
+    StateSink sink{cursor, progress};
     QList<int> columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 };
 
@@ -311,6 +318,7 @@ private slots:
         verifyRestored(f);
         QVERIFY(f.window.sink.messages.isEmpty() && f.window.sink.errors.isEmpty());
         QVERIFY(listing(m_out->path()).isEmpty());
+        QVERIFY(f.window.progress.texts.isEmpty());
     }
 
     // A name typed without extension gets the kind's; the duration leaves out the time
@@ -451,6 +459,119 @@ private slots:
         QCOMPARE(counts, QStringList({"70000", "65000", "30000", "1200", "500"}));
     }
 
+    // The progress window names the kind and counts its steps one by one up to all of
+    // them: a step a record, twice for the workbook, which passes over the records twice.
+    void progressCountsTheRecords_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("steps");
+        QTest::newRow("xml") << ExportKind::Xml << QStringLiteral("Saving the XML file\u2026")
+                             << qint64(5);
+        QTest::newRow("xls") << ExportKind::Xls << QStringLiteral("Saving the Excel sheet\u2026")
+                             << qint64(10);
+        QTest::newRow("html") << ExportKind::Html << QStringLiteral("Saving the HTML report\u2026")
+                              << qint64(5);
+    }
+    void progressCountsTheRecords()
+    {
+        QFETCH(ExportKind, kind);
+        QFETCH(QString, text);
+        QFETCH(qint64, steps);
+        Fixture f(m_stations);
+        f.window.dialog.inner.answer = out(QStringLiteral("progress"));
+
+        QVERIFY(f.exporter.ExportSelection(kind));
+        const RecordingProgressDialog& progress = f.window.progress;
+        QCOMPARE(progress.texts, QStringList{text});
+        QCOMPARE(progress.ends, 1);
+        QList<qint64> done;
+        QList<qint64> expected;
+        for (const RecordingProgressDialog::Report& report : progress.reports) {
+            QCOMPARE(report.total, steps);
+            done << report.done;
+            expected << expected.size();
+        }
+        QCOMPARE(done, expected);
+        QCOMPARE(done.last(), steps);
+    }
+
+    // The user cancels at the first report, half-way or at the last one. The writer stops
+    // at that report; the folder holds what it held (with the HTML report's assets, which
+    // are written before the walk) and an earlier file at the path is untouched; the
+    // status says so, without an error box. The next export of the file succeeds.
+    void cancelWhileWriting_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<bool>("earlierFile");
+        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls, ExportKind::Html}) {
+            const QByteArray k = extension(kind).toLatin1();
+            for (const char* moment : {"first", "half-way", "last"}) {
+                QTest::addRow("%s, %s, new file", k.constData(), moment)
+                    << kind << QString::fromLatin1(moment) << false;
+                QTest::addRow("%s, %s, earlier file", k.constData(), moment)
+                    << kind << QString::fromLatin1(moment) << true;
+            }
+        }
+    }
+    void cancelWhileWriting()
+    {
+        QFETCH(ExportKind, kind);
+        QFETCH(QString, moment);
+        QFETCH(bool, earlierFile);
+        Fixture f(m_stations);
+        const QString path = out(QStringLiteral("cancelled.") + extension(kind));
+        if (earlierFile) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const QStringList before = listing(m_out->path());
+        f.window.dialog.inner.answer = path;
+        const qint64 steps = kind == ExportKind::Xls ? 10 : 5;
+        qint64 stop = 0;
+        if (moment == QLatin1String("half-way")) {
+            stop = (steps + 1) / 2;
+            f.window.progress.cancelWhen = [](qint64 done, qint64 total) {
+                return 2 * done >= total;
+            };
+        } else if (moment == QLatin1String("last")) {
+            stop = steps;
+            f.window.progress.cancelWhen = [](qint64 done, qint64 total) { return done == total; };
+        } else {
+            f.window.progress.cancelWhen = [](qint64, qint64) { return true; };
+        }
+
+        QVERIFY(!f.exporter.ExportSelection(kind));
+        const RecordingProgressDialog& progress = f.window.progress;
+        QCOMPARE(progress.reports.size(), stop + 1);
+        QCOMPARE(progress.reports.last().done, stop);
+        QCOMPARE(progress.ends, 1);
+        QCOMPARE(f.window.panels[3], QStringLiteral("Saving cancelled"));
+        QCOMPARE(f.window.panels[1], QStringLiteral("Last operation duration: 5 ms"));
+        QVERIFY(f.window.sink.messages.isEmpty() && f.window.sink.errors.isEmpty());
+        verifyRestored(f);
+
+        QStringList after = listing(m_out->path());
+        if (kind == ExportKind::Html) {
+            for (const QString& name : reportAssetNames())
+                QVERIFY2(after.removeOne(name), qPrintable(name));
+        }
+        QCOMPARE(after, before);
+        if (earlierFile) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+        }
+
+        f.window.progress.cancelWhen = {};
+        QVERIFY(f.exporter.ExportSelection(kind));
+        QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+        QCOMPARE(f.window.progress.reports.last().done, steps);
+        QVERIFY(QFileInfo(path).size() > 100);
+    }
+
     // The HTML report writes its assets first: those written before the failure stay,
     // whole; the page and the feed are written only together.
     void failures_data()
@@ -517,6 +638,7 @@ private slots:
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(reason),
                  qPrintable(error));
         QCOMPARE(f.window.sink.busyWhenShown, QList<bool>{false});
+        QCOMPARE(f.window.sink.progressWhenShown, QList<bool>{false});
         QCOMPARE(f.window.panels[3],
                  QStringLiteral("Save failed: ") + QDir::toNativeSeparators(path));
         QCOMPARE(f.window.panels[1], QStringLiteral("Last operation duration: 5 ms"));

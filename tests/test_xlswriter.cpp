@@ -78,9 +78,11 @@ private:
         QVERIFY(data.resultSet().fetchAll());
     }
 
-    QString write(const ResultSet& rs, const QList<int>& columns, const QString& name)
+    QString write(const ResultSet& rs, const QList<int>& columns, const QString& name,
+                  const ExportProgress& progress = {})
     {
         XlsWriter writer(rs);
+        writer.setProgress(progress);
         writer.setColumns(columns);
         writer.setFooter({Footer});
         writer.setAuthor(QStringLiteral("Korva Zarn"));
@@ -290,7 +292,8 @@ private slots:
 
     // 65,535 records: the first sheet takes all it can but one, so that the last sheet
     // has room for the footer. The file is larger than the 109 allocation-table sectors
-    // of the container's header can describe.
+    // of the container's header can describe. The progress counts every record of both
+    // passes, over both sheets, one at a time.
     void longSelectionContinuesOnAnotherSheet()
     {
         StationData data;
@@ -304,7 +307,15 @@ private slots:
                  "FROM n")});
         const ResultSet& rs = data.resultSet();
         QCOMPARE(rs.recordCount(), 65535);
-        const QString file = write(rs, gridColumns(), QStringLiteral("long.xls"));
+        qint64 expectedDone = 0;
+        qint64 misses = 0;
+        const QString file =
+            write(rs, gridColumns(), QStringLiteral("long.xls"), [&](qint64 done, qint64 total) {
+                misses += done != expectedDone++ || total != 2 * 65535;
+                return true;
+            });
+        QCOMPARE(misses, 0);
+        QCOMPARE(expectedDone, 2 * 65535 + 1);
         QVERIFY(QFileInfo(file).size() > 109LL * 128 * 512);
         const QJsonObject book = readXlsBack(file);
         const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();

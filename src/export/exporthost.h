@@ -5,6 +5,7 @@
 
 class Cursor;
 class MessageSink;
+class ProgressDialog;
 class ResultSet;
 class SaveDialog;
 
@@ -38,6 +39,8 @@ public:
     // Gives the keyboard focus to the command dock.
     virtual void focusCommandDock() = 0;
     virtual SaveDialog& saveDialog() = 0;
+    // Shows a running export's progress, with the button that cancels it.
+    virtual ProgressDialog& progressDialog() = 0;
     virtual MessageSink& messages() = 0;
     // The result-set columns of the grid's visible columns, in their display order.
     virtual QList<int> visibleGridColumns() const = 0;

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <vector>
@@ -568,6 +569,15 @@ void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& 
                              QIODevice& feedDevice) const
 {
     const QString headTemplate = ReportAssets(m_config, m_assetRoot).headTemplate();
+    const qint64 total = m_recordCount;
+    reportProgress(m_progress, 0, total);
+    // However the walk ends, the query is closed after it: the next query run would
+    // close it anyway, but a walk cut short would hold its statement until then.
+    struct Closing
+    {
+        Cursor& query;
+        ~Closing() { query.close(); }
+    } closing{query};
     query.open();
     const Layout layout = layoutOf(query);
     const Addresses addresses(m_config);
@@ -578,14 +588,15 @@ void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& 
     writeHead(page, headTemplate, feedName);
     writeHeaderBox(page, {m_tableText, m_recordCount, m_creationText, m_programFolder}, m_config);
     writeColumnHeadings(page, query, layout);
+    qint64 done = 0;
     for (; !query.eof(); query.next()) {
         const Row row = currentRow(query);
         const QList<QByteArray> photos = ImageNames::split(QByteArrayView(row.at(layout.images)));
         writeStationRow(page, layout, addresses, row, photos);
         writeFeedItems(feed, layout, addresses, row, photos);
+        ++done;
+        reportProgress(m_progress, done, std::max(total, done));
     }
-    // The walk is over; the next query run would close the query anyway.
-    query.close();
     writeTail(page, m_programFolder);
     writeFeedTail(feed);
     page.finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/exportprogress.h"
 #include "platform/config.h"
 
 #include <QByteArray>
@@ -43,11 +44,15 @@ public:
     void setCreationText(const QString& text) { m_creationText = text; }
     // Reads assets and the head template from another store folder (for tests).
     void setAssetRoot(const QString& root) { m_assetRoot = root; }
+    // Told of every row of the walk, out of the record count (or the rows walked, when
+    // the walk finds more).
+    void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
 
     // Writes the missing assets into the report's folder, then the report at path and
     // the feed beside it. Runs the station query's current statement once, so the report
     // lists the rows of the grid in the grid's order, and closes the query afterwards.
-    // Raises an error when an asset, the report or the feed cannot be written; the report
+    // Raises an error when an asset, the report or the feed cannot be written, and
+    // ExportCancelled when the progress answers that the user has cancelled; the report
     // and the feed are written only when the whole walk succeeded.
     void WriteHtmlReport(const QString& path, Cursor& stationQuery) const;
 
@@ -80,4 +85,5 @@ private:
     int m_recordCount = 0;
     QString m_creationText;
     QString m_assetRoot;
+    ExportProgress m_progress;
 };

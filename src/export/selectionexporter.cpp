@@ -6,6 +6,7 @@
 #include "export/xlswriter.h"
 #include "export/xmlpacketwriter.h"
 #include "platform/messagesink.h"
+#include "platform/progressdialog.h"
 #include "platform/stradexerror.h"
 
 #include <QDir>
@@ -38,6 +39,29 @@ QString kindName(ExportKind kind)
     }
     return {};
 }
+
+// The progress window of one writing, open while this lives.
+class ProgressWindow final
+{
+public:
+    ProgressWindow(ProgressDialog& dialog, ExportKind kind)
+        : m_dialog(dialog)
+    {
+        m_dialog.begin(QStringLiteral("Saving the %1\u2026").arg(kindName(kind)));
+    }
+    ~ProgressWindow() { m_dialog.end(); }
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    ExportProgress progress() const
+    {
+        return
+            [&dialog = m_dialog](qint64 done, qint64 total) { return dialog.advance(done, total); };
+    }
+
+private:
+    ProgressDialog& m_dialog;
+};
 
 // Step 9 of every export that got past the checks, however it ends.
 class Restore final
@@ -95,17 +119,15 @@ SaveDialogOptions SelectionExporter::dialogOptions(ExportKind kind)
 bool SelectionExporter::ExportSelection(ExportKind kind)
 {
     ResultSet& rows = m_host.resultSet();
-    // Every row of the selection is exported, and the report runs the station query's
-    // statement again: a result still being read is read to its end first. A failure
-    // there has been told already.
-    if (!rows.fetchAll())
-        return false;
+    // A result still being read has rows already, so the count so far tells whether
+    // there is anything to export.
     if (!rows.isOpen() || rows.recordCount() < 1) {
         m_host.messages().message(QString::fromLatin1(NoStationMessage));
         return false;
     }
 
     bool failed = false;
+    bool cancelled = false;
     QString failure;
     {
         Restore restore(m_host, rows);
@@ -118,8 +140,19 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
         }
         const QString path = dialog.fileName();
         const qint64 start = m_clock();
+        // Every row of the selection is exported, and the report runs the station query's
+        // statement again: a result still being read (it went on while the dialog was
+        // open) is read to its end first. A failure there has been told already.
+        if (!rows.fetchAll()) {
+            m_host.setPanelText(3, QString());
+            return false;
+        }
         try {
-            write(kind, path);
+            // Open while the file is written; closed before the outcome is told.
+            const ProgressWindow window(m_host.progressDialog(), kind);
+            write(kind, path, window.progress());
+        } catch (const ExportCancelled&) {
+            cancelled = true;
         } catch (const StradexError& e) {
             failed = true;
             failure = e.message();
@@ -130,7 +163,9 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
             failed = true;
             failure = QString::fromLocal8Bit(e.what());
         }
-        if (failed) {
+        if (cancelled) {
+            m_host.setPanelText(3, QString::fromLatin1(SavingCancelledText));
+        } else if (failed) {
             const QString shown = QDir::toNativeSeparators(path);
             m_host.setPanelText(3, QString::fromLatin1(SaveFailedPrefix) + shown);
             failure = QStringLiteral("The %1 could not be saved as \"%2\": %3.")
@@ -147,33 +182,35 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
         m_host.messages().error(failure);
         return false;
     }
-    return true;
+    return !cancelled;
 }
 
-void SelectionExporter::write(ExportKind kind, const QString& path)
+void SelectionExporter::write(ExportKind kind, const QString& path, const ExportProgress& progress)
 {
     switch (kind) {
     case ExportKind::Xml:
-        writeXmlPacket(path);
+        writeXmlPacket(path, progress);
         break;
     case ExportKind::Xls:
-        writeXlsSheet(path);
+        writeXlsSheet(path, progress);
         break;
     case ExportKind::Html:
-        writeHtmlReport(path);
+        writeHtmlReport(path, progress);
         break;
     }
 }
 
-void SelectionExporter::writeXmlPacket(const QString& path)
+void SelectionExporter::writeXmlPacket(const QString& path, const ExportProgress& progress)
 {
-    ResultSet& rows = m_host.resultSet();
-    writeFileAtomically(path, [&rows](QIODevice& device) { XmlPacketWriter(rows).write(device); });
+    XmlPacketWriter writer(m_host.resultSet());
+    writer.setProgress(progress);
+    writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
 }
 
-void SelectionExporter::writeXlsSheet(const QString& path)
+void SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress& progress)
 {
     XlsWriter writer(m_host.resultSet());
+    writer.setProgress(progress);
     writer.setColumns(m_host.visibleGridColumns());
     writer.setFooter({QString::fromLatin1(Disclaimer)});
     writer.setAuthor(QString::fromLatin1(AuthorName));
@@ -181,8 +218,10 @@ void SelectionExporter::writeXlsSheet(const QString& path)
     writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
 }
 
-void SelectionExporter::writeHtmlReport(const QString& path)
+void SelectionExporter::writeHtmlReport(const QString& path, const ExportProgress& progress)
 {
-    HtmlReportWriter::forProgram(m_config, m_host.currentTable(), m_host.resultSet().recordCount())
-        .WriteHtmlReport(path, m_host.stationQuery());
+    HtmlReportWriter writer = HtmlReportWriter::forProgram(m_config, m_host.currentTable(),
+                                                           m_host.resultSet().recordCount());
+    writer.setProgress(progress);
+    writer.WriteHtmlReport(path, m_host.stationQuery());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exporthost.h"
+#include "export/exportprogress.h"
 #include "platform/config.h"
 #include "platform/savedialog.h"
 
@@ -10,8 +11,11 @@
 
 // The export routine: checks that there is a selection, asks for the file, writes the
 // XML packet, the Excel sheet or the HTML report, times the writing and reports in the
-// status bar. A failed export is reported to the user and leaves no partial file
-// behind; cursor, focus, current record and bound controls are restored in every case.
+// status bar. While the file is written a progress window shows how far the writing has
+// come (when it takes more than a moment), and its Cancel button stops it. A failed
+// export is reported to the user and leaves no partial file behind, nor does a cancelled
+// one, which is no failure; cursor, focus, current record and bound controls are
+// restored in every case.
 class SelectionExporter final
 {
 public:
@@ -23,6 +27,7 @@ public:
     static constexpr const char* SavedSuffix = " saved";
     static constexpr const char* DurationFormat = "Last operation duration: %1 ms";
     static constexpr const char* SaveFailedPrefix = "Save failed: ";
+    static constexpr const char* SavingCancelledText = "Saving cancelled";
     static constexpr const char* Disclaimer =
         "Thanks for using Korva Stradex Program. Please refer to the Legal Disclaimer on the "
         "Stradex Help File";
@@ -40,16 +45,17 @@ public:
     static SaveDialogOptions dialogOptions(ExportKind kind);
 
 private:
-    // One write function for each format. Each raises StradexError when its files cannot
-    // be written, and leaves no partly written file at any name it gives.
-    void write(ExportKind kind, const QString& path);
+    // One write function for each format, each telling the progress how far it has come.
+    // Each raises StradexError when its files cannot be written and ExportCancelled when
+    // the user cancels, and leaves no partly written file at any name it gives.
+    void write(ExportKind kind, const QString& path, const ExportProgress& progress);
     // The XML data packet: the file at path.
-    void writeXmlPacket(const QString& path);
+    void writeXmlPacket(const QString& path, const ExportProgress& progress);
     // The workbook: the file at path.
-    void writeXlsSheet(const QString& path);
+    void writeXlsSheet(const QString& path, const ExportProgress& progress);
     // The report page at path, its gallery feed beside it (HtmlReportWriter::feedName)
     // and the report assets that its folder lacks.
-    void writeHtmlReport(const QString& path);
+    void writeHtmlReport(const QString& path, const ExportProgress& progress);
 
     ExportHost& m_host;
     Config m_config;

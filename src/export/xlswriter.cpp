@@ -513,7 +513,8 @@ QList<Sheet> planSheets(int records, int footerLines)
 class WorkbookWriter
 {
 public:
-    WorkbookWriter(const ResultSet& rows, const QList<int>& columns, const QStringList& footer);
+    WorkbookWriter(const ResultSet& rows, const QList<int>& columns, const QStringList& footer,
+                   const ExportProgress& progress);
     void write(QIODevice& device, const QString& author, const QString& sheetName);
 
 private:
@@ -528,6 +529,8 @@ private:
     void writeFooter(OutputBuffer& out, int firstRow) const;
 
     const ResultSet& m_rows;
+    const ExportProgress& m_progress;
+    qint64 m_steps = 0; // the records of both passes
     QList<int> m_columns;
     QList<bool> m_numeric;
     QList<QByteArray> m_captions; // the field names in UTF-8
@@ -542,8 +545,9 @@ private:
 };
 
 WorkbookWriter::WorkbookWriter(const ResultSet& rows, const QList<int>& columns,
-                               const QStringList& footer)
+                               const QStringList& footer, const ExportProgress& progress)
     : m_rows(rows)
+    , m_progress(progress)
     , m_columns(columns)
 {
     for (int c : columns) {
@@ -555,11 +559,14 @@ WorkbookWriter::WorkbookWriter(const ResultSet& rows, const QList<int>& columns,
     }
     for (const QString& line : footer)
         m_footer.append(line.toUtf8());
-    m_sheets = planSheets(rows.recordCount(), int(footer.size()));
+    const int records = rows.recordCount();
+    m_sheets = planSheets(records, int(footer.size()));
+    m_steps = 2 * qint64(records);
 }
 
 void WorkbookWriter::write(QIODevice& device, const QString& author, const QString& sheetName)
 {
+    reportProgress(m_progress, 0, m_steps);
     for (Sheet& sheet : m_sheets)
         measureSheet(sheet);
     const QByteArray head = globals(author, sheetName);
@@ -581,8 +588,10 @@ void WorkbookWriter::measureSheet(Sheet& sheet)
     for (const QByteArray& caption : m_captions)
         m_strings.add(caption);
     qint64 bytes = qint64(m_captions.size()) * LabelBytes;
-    for (int r = 0; r < sheet.records; ++r)
+    for (int r = 0; r < sheet.records; ++r) {
         bytes += measureRecord(sheet.firstRecord + r);
+        reportProgress(m_progress, sheet.firstRecord + r + 1, m_steps);
+    }
     if (sheet.footer) {
         for (const QByteArray& line : m_footer) {
             if (line.isEmpty())
@@ -676,8 +685,10 @@ void WorkbookWriter::writeSheet(OutputBuffer& out, const Sheet& sheet, bool sele
 {
     out.append(sheetHead(sheet));
     writeCaptionRow(out);
-    for (int r = 0; r < sheet.records; ++r)
+    for (int r = 0; r < sheet.records; ++r) {
         writeRecordRow(out, sheet.firstRecord + r, 1 + r);
+        reportProgress(m_progress, m_steps / 2 + sheet.firstRecord + r + 1, m_steps);
+    }
     if (sheet.footer)
         writeFooter(out, 1 + sheet.records);
     out.append(sheetTail(selected));
@@ -743,5 +754,5 @@ void XlsWriter::write(QIODevice& device) const
                                .arg(columns.size()));
     if (m_footer.size() >= MaxRowsPerSheet - 1)
         throw StradexError(QStringLiteral("the footer is longer than a sheet"));
-    WorkbookWriter(m_rows, columns, m_footer).write(device, m_author, m_sheetName);
+    WorkbookWriter(m_rows, columns, m_footer, m_progress).write(device, m_author, m_sheetName);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/exportprogress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,12 @@ public:
     void setAuthor(const QString& name) { m_author = name; }
     void setSheetName(const QString& name) { m_sheetName = name; }
 
-    // Raises StradexError when the rows do not fit the format or the device refuses them.
+    // Told of every record, out of twice the records: the writer passes over them once
+    // to measure the sheets and once to write them.
+    void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
+
+    // Raises StradexError when the rows do not fit the format or the device refuses them,
+    // ExportCancelled when the progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
 private:
@@ -36,4 +43,5 @@ private:
     QStringList m_footer;
     QString m_author;
     QString m_sheetName = QStringLiteral("Sheet1");
+    ExportProgress m_progress;
 };

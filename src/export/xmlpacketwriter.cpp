@@ -106,9 +106,12 @@ void XmlPacketWriter::write(QIODevice& device) const
                "DISABLE_DELETES=\"TRUE\"/>\r\n</METADATA>\r\n<ROWDATA>\r\n");
 
     // The rows are collected as text and handed over a block at a time.
+    const int records = m_rows.recordCount();
+    reportProgress(m_progress, 0, records);
     QByteArray text;
-    for (int r = 0; r < m_rows.recordCount(); ++r) {
+    for (int r = 0; r < records; ++r) {
         appendRow(text, m_rows, columns, r);
+        reportProgress(m_progress, r + 1, records);
         if (text.size() >= OutputBuffer::BlockSize) {
             out.append(text);
             text.resize(0);

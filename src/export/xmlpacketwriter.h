@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/exportprogress.h"
+
 #include <QString>
 
 class QIODevice;
@@ -15,7 +17,11 @@ public:
     {
     }
 
-    // Raises StradexError when the device refuses the data.
+    // Told of every record written, out of all records.
+    void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
+
+    // Raises StradexError when the device refuses the data, ExportCancelled when the
+    // progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
     // The attribute name of a field: blanks and ! # $ % ( ) * ? become underscores.
@@ -23,4 +29,5 @@ public:
 
 private:
     const ResultSet& m_rows;
+    ExportProgress m_progress;
 };

@@ -2,9 +2,12 @@
 
 #include "platform/addressopener.h"
 #include "platform/messagesink.h"
+#include "platform/progressdialog.h"
 #include "platform/savedialog.h"
 
 #include <QStringList>
+
+#include <functional>
 
 // Seams that record what the program asked of the desktop, for tests.
 class RecordingMessageSink final : public MessageSink
@@ -45,4 +48,26 @@ public:
 
 private:
     QString m_fileName;
+};
+
+// Records every operation and its progress reports; the user cancels at the first report
+// for which cancelWhen answers true.
+class RecordingProgressDialog final : public ProgressDialog
+{
+public:
+    struct Report
+    {
+        qint64 done;
+        qint64 total;
+    };
+
+    void begin(const QString& text) override;
+    bool advance(qint64 done, qint64 total) override;
+    void end() override { ++ends; }
+
+    std::function<bool(qint64 done, qint64 total)> cancelWhen;
+    QStringList texts;     // the text of every operation begun
+    QList<Report> reports; // the reports of the latest operation, in their order
+    bool cancelled = false;
+    int ends = 0;
 };

@@ -23,6 +23,7 @@
 #include "platform/messagesink.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/pixmaps.h"
+#include "platform/widgets/qtseams.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,6 +85,8 @@ void TfrmMainStradex::buildParts()
         new PhotoPanel(m_env.config.photoServer, *m_env.messages, *m_env.addresses, this);
     m_photoPanel->setPlacementWidgets(m_grid, m_gridPanel);
 
+    if (!m_env.progressDialog)
+        m_ownProgressDialog = std::make_unique<QtProgressDialog>(this);
     m_exporter = std::make_unique<SelectionExporter>(*this, m_env.config);
     m_exportCommands = new ExportCommands(*m_exporter, this);
 
@@ -547,6 +550,11 @@ void TfrmMainStradex::focusCommandDock()
 SaveDialog& TfrmMainStradex::saveDialog()
 {
     return *m_env.saveDialog;
+}
+
+ProgressDialog& TfrmMainStradex::progressDialog()
+{
+    return m_env.progressDialog ? *m_env.progressDialog : *m_ownProgressDialog;
 }
 
 MessageSink& TfrmMainStradex::messages()

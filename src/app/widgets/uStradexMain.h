@@ -18,6 +18,7 @@ class FilterBar;
 class MapBrowser;
 class MessageSink;
 class PhotoPanel;
+class ProgressDialog;
 class SelectionExporter;
 class StationMapWidget;
 class UpdatePrompts;
@@ -45,6 +46,8 @@ struct MainWindowEnvironment
     // check instead of the system's.
     MapBrowser* mapBrowser = nullptr;
     std::function<bool()> connectionCheck;
+    // The exports' progress window; the window's own when null.
+    ProgressDialog* progressDialog = nullptr;
 };
 
 // The program's one main window: it owns the controls and the shared station data, lays
@@ -98,6 +101,7 @@ public:
     void setBusyCursor(bool busy) override;
     void focusCommandDock() override;
     SaveDialog& saveDialog() override;
+    ProgressDialog& progressDialog() override;
     MessageSink& messages() override;
     QList<int> visibleGridColumns() const override;
 
@@ -174,6 +178,7 @@ private:
     StationMapWidget* m_stationMap = nullptr;
     PhotoPanel* m_photoPanel = nullptr;
     std::unique_ptr<UpdatePrompts> m_ownPrompts;
+    std::unique_ptr<ProgressDialog> m_ownProgressDialog;
     WebUpdate* m_webUpdate = nullptr;
     std::unique_ptr<SelectionExporter> m_exporter;
     ExportCommands* m_exportCommands = nullptr;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 QString boxTitle()
 {
@@ -61,4 +63,43 @@ bool QtSaveDialog::run(const SaveDialogOptions& options)
         return false;
     m_fileName = dialog.selectedFiles().constFirst();
     return true;
+}
+
+QtProgressDialog::~QtProgressDialog()
+{
+    end();
+}
+
+void QtProgressDialog::begin(const QString& text)
+{
+    end();
+    // Made for each operation: its timer, which shows the window after ShowAfterMs,
+    // starts with it.
+    m_window = new QProgressDialog(text, QStringLiteral("Cancel"), 0, BarSteps, m_parent);
+    m_window->setWindowTitle(boxTitle());
+    // Room for a bar that visibly moves, however short the text.
+    m_window->setMinimumWidth(360);
+    m_window->setWindowModality(Qt::WindowModal);
+    m_window->setMinimumDuration(ShowAfterMs);
+}
+
+bool QtProgressDialog::advance(qint64 done, qint64 total)
+{
+    if (!m_window)
+        return true;
+    const qint64 part =
+        total > 0 ? std::clamp<qint64>(done, 0, total) * BarSteps / total : BarSteps;
+    if (int(part) != m_value && !m_window->wasCanceled()) {
+        m_value = int(part);
+        // Shows the window when the time has come; once it shows, handles the events
+        // waiting, the Cancel button's click among them.
+        m_window->setValue(m_value);
+    }
+    return !m_window->wasCanceled();
+}
+
+void QtProgressDialog::end()
+{
+    delete m_window.data();
+    m_value = -1;
 }

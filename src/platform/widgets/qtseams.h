@@ -2,9 +2,11 @@
 
 #include "platform/addressopener.h"
 #include "platform/messagesink.h"
+#include "platform/progressdialog.h"
 #include "platform/savedialog.h"
 
 #include <QPointer>
+#include <QProgressDialog>
 #include <QWidget>
 
 // Message boxes owned by a parent window.
@@ -51,4 +53,36 @@ public:
 private:
     QPointer<QWidget> m_parent;
     QString m_fileName;
+};
+
+// The progress window on QProgressDialog, modal to its parent window while it shows.
+// Its Cancel button, Escape and its close box cancel the operation.
+class QtProgressDialog final : public ProgressDialog
+{
+public:
+    // The window shows when an operation looks like taking longer than this.
+    static constexpr int ShowAfterMs = 500;
+    // The bar moves in this many steps, and the window is updated (and the user's
+    // clicks handled) when a report moves it by one.
+    static constexpr int BarSteps = 1000;
+
+    explicit QtProgressDialog(QWidget* parent = nullptr)
+        : m_parent(parent)
+    {
+    }
+    ~QtProgressDialog() override;
+    QtProgressDialog(const QtProgressDialog&) = delete;
+    QtProgressDialog& operator=(const QtProgressDialog&) = delete;
+
+    void begin(const QString& text) override;
+    bool advance(qint64 done, qint64 total) override;
+    void end() override;
+
+    // The window of the running operation, shown or not; null between operations.
+    QProgressDialog* window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_parent;
+    QPointer<QProgressDialog> m_window;
+    int m_value = -1; // the bar's value at the last update
 };
