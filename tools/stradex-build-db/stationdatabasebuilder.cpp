@@ -185,7 +185,8 @@ private:
 struct StationRecord
 {
     qint64 line = 0;
-    qint64 aadt = -1; // -1: not a valid count
+    bool hasError = false; // a row with an error is compared with no other year
+    qint64 aadt = -1;      // -1: not a valid count
     double latitude = std::numeric_limits<double>::quiet_NaN();
     double longitude = std::numeric_limits<double>::quiet_NaN();
     int county = -1; // -1: empty
@@ -575,6 +576,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
         if (record.county >= 0 && record.municipality >= 0)
             m_places.insert((qint64(record.county) << 32) | record.municipality);
 
+        record.hasError = rowError;
         if (stationValid) {
             const auto [it, added] = m_current.try_emplace(std::string(station), record);
             if (!added) {
@@ -586,7 +588,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                 m_allStations.insert(it->first);
                 if (earlier && !rowError) {
                     const auto before = earlier->find(it->first);
-                    if (before != earlier->end()) {
+                    if (before != earlier->end() && !before->second.hasError) {
                         const StationRecord& b = before->second;
                         const QString was = QStringLiteral("\"%1\"").arg(earlierTable);
                         if (b.aadt >= 0 && m_options.bands.exceeds(b.aadt, record.aadt))
