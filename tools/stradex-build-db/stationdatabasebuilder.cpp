@@ -367,6 +367,7 @@ BuildSummary Build::run()
             last.clear();
         }
         m_current.clear();
+        m_current.reserve(std::max(earlier.size(), last.size()));
         readTable(t, *writers[i], all, t.year && !earlierTable.isEmpty() ? &earlier : nullptr,
                   earlierTable);
         checkPositions(t);
@@ -585,9 +586,11 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                           .arg(text(station), t.table)
                           .arg(it->second.line));
             } else {
-                m_allStations.insert(it->first);
+                const auto before = earlier ? earlier->find(it->first) : Stations::const_iterator();
+                // A station of the year before is counted among all stations already.
+                if (!earlier || before == earlier->end())
+                    m_allStations.insert(it->first);
                 if (earlier && !rowError) {
-                    const auto before = earlier->find(it->first);
                     if (before != earlier->end() && !before->second.hasError) {
                         const StationRecord& b = before->second;
                         const QString was = QStringLiteral("\"%1\"").arg(earlierTable);
