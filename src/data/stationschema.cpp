@@ -3,6 +3,14 @@
 #include "data/database.h"
 #include "data/querycomposer.h"
 
+const QStringList& StationSchema::columnNames()
+{
+    static const QStringList names{
+        "SI_STATION_NUM", "SI_SRI", "SI_MP",  "SI_STREET_NAME",     "SI_LOCATION",  "SI_LAT",
+        "SI_LON",         "AADT",   "REPORT", "municipality_descr", "county_descr", "IMAGENAMES"};
+    return names;
+}
+
 QString StationSchema::columns(bool keyed)
 {
     return QStringLiteral("(SI_STATION_NUM TEXT%1, SI_SRI TEXT, SI_MP NUMERIC, "

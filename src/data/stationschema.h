@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -10,6 +11,9 @@ class Database;
 namespace StationSchema {
 
 constexpr int ColumnCount = 12;
+
+// The names of the twelve columns, in their order.
+const QStringList& columnNames();
 
 // The column list of a station table, "(SI_STATION_NUM TEXT, ..., IMAGENAMES TEXT)";
 // keyed makes the station number the primary key, as in a count year's table.

@@ -1,6 +1,7 @@
 #include "data/tablewriter.h"
 
 #include "data/database.h"
+#include "data/querycomposer.h"
 #include "platform/stradexerror.h"
 
 #include <sqlite3.h>
@@ -9,7 +10,7 @@ TableWriter::TableWriter(Database& db, const QString& table, int columnCount)
     : m_db(db)
     , m_columnCount(columnCount)
 {
-    QString sql = QStringLiteral("INSERT INTO \"%1\" VALUES (").arg(table);
+    QString sql = QStringLiteral("INSERT INTO \"%1\" VALUES (").arg(QueryComposer::sqlName(table));
     for (int i = 0; i < columnCount; ++i)
         sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
     sql += QLatin1Char(')');
@@ -36,10 +37,41 @@ void TableWriter::append(const QVariantList& values)
                                .arg(m_columnCount));
     for (int i = 0; i < m_columnCount; ++i)
         bind(i + 1, values.at(i));
+    insertRow();
+}
+
+void TableWriter::insertRow()
+{
     const int rc = sqlite3_step(m_stmt);
     sqlite3_reset(m_stmt);
     if (rc != SQLITE_DONE)
         fail();
+}
+
+void TableWriter::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void TableWriter::setNull(int column)
+{
+    check(sqlite3_bind_null(m_stmt, column + 1));
+}
+
+void TableWriter::setInteger(int column, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, column + 1, value));
+}
+
+void TableWriter::setReal(int column, double value)
+{
+    check(sqlite3_bind_double(m_stmt, column + 1, value));
+}
+
+void TableWriter::setText(int column, const char* utf8, qsizetype size)
+{
+    check(sqlite3_bind_text(m_stmt, column + 1, utf8, int(size), SQLITE_STATIC));
 }
 
 void TableWriter::bind(int parameter, const QVariant& value)

@@ -21,8 +21,18 @@ public:
     // integer, a double as a real and anything else as text.
     void append(const QVariantList& values);
 
+    // Appends one row value by value, for a writer that holds its text as UTF-8 already:
+    // set every column (from 0), then insertRow(). The bytes handed to setText must stay
+    // in place until insertRow() returns.
+    void setNull(int column);
+    void setInteger(int column, qint64 value);
+    void setReal(int column, double value);
+    void setText(int column, const char* utf8, qsizetype size);
+    void insertRow();
+
 private:
     [[noreturn]] void fail() const;
+    void check(int rc) const;
     void bind(int parameter, const QVariant& value);
 
     Database& m_db;

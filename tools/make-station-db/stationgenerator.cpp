@@ -339,6 +339,44 @@ StationTables generateShippedTables(std::uint64_t seed)
     return t;
 }
 
+struct YearTablesGenerator::Counties
+{
+    std::vector<County> list;
+};
+
+YearTablesGenerator::YearTablesGenerator(std::uint64_t seed, long long rows,
+                                         const std::vector<int>& years)
+    : m_random(seed)
+    , m_counties(std::make_unique<Counties>(Counties{makeCounties(m_random)}))
+    , m_years(years)
+    , m_rows(rows)
+{
+}
+
+YearTablesGenerator::~YearTablesGenerator() = default;
+
+std::vector<StationRow> YearTablesGenerator::nextYear()
+{
+    const long long n = static_cast<long long>(m_years.size());
+    const long long i = static_cast<long long>(m_year);
+    const long long count = m_rows / n + (i < m_rows % n ? 1 : 0);
+    const int year = m_years.at(m_year++);
+    if (m_stations.empty()) {
+        std::set<std::string> seen;
+        while (static_cast<long long>(m_stations.size()) < count) {
+            std::string number = stationNumber(m_random);
+            if (seen.insert(number).second)
+                m_stations.push_back(makeStation(m_random, m_counties->list, number, year));
+        }
+        return m_stations;
+    }
+    for (StationRow& s : m_stations)
+        s = recount(m_random, s, year);
+    if (static_cast<long long>(m_stations.size()) > count)
+        m_stations.resize(std::size_t(count));
+    return m_stations;
+}
+
 struct LargeTableGenerator::Counties
 {
     std::vector<County> list;

@@ -72,3 +72,27 @@ private:
     Random m_random;
     std::unique_ptr<Counties> m_counties;
 };
+
+// Count tables of several years for large files: the same stations counted every year
+// (station numbers unique within a year), each recount with a new AADT, report and photos.
+class YearTablesGenerator
+{
+public:
+    // rows spread over the years, the first years taking one more row when they do not
+    // divide evenly.
+    YearTablesGenerator(std::uint64_t seed, long long rows, const std::vector<int>& years);
+    ~YearTablesGenerator();
+    // The rows of the next year's table, the years in the order given.
+    std::vector<StationRow> nextYear();
+    bool atEnd() const { return m_year >= m_years.size(); }
+    int year() const { return m_years.at(m_year); }
+
+private:
+    struct Counties;
+    Random m_random;
+    std::unique_ptr<Counties> m_counties;
+    std::vector<StationRow> m_stations;
+    std::vector<int> m_years;
+    long long m_rows;
+    std::size_t m_year = 0;
+};
