@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,20 @@ private slots:
         provisionStationDatabase(stationDatabaseResource(), local);
         QCOMPARE(read(file), bytes);
         QCOMPARE(QFileInfo(file).lastModified().secsTo(past) != 0, rewritten);
+    }
+
+    // The program carries the database uncompressed and provisions it from its bytes in
+    // place; a compressed resource is unpacked and gives the same file.
+    void resourceStorage()
+    {
+        QCOMPARE(QResource(stationDatabaseResource()).compressionAlgorithm(),
+                 QResource::NoCompression);
+        const QString compressed = QStringLiteral(":/compressed/zarndatabase");
+        QVERIFY(QResource(compressed).compressionAlgorithm() != QResource::NoCompression);
+        QTemporaryDir home;
+        const QString local = home.filePath(QStringLiteral(".local/share"));
+        provisionStationDatabase(compressed, local);
+        QCOMPARE(read(DataFolder::stationDatabaseFileFor(local)), embedded());
     }
 
     void fileHeldByARunningCopy()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ QString systemError()
 
 // Whether the open file holds exactly these bytes. It is read in blocks, so that a large
 // database is compared without a second copy of it in memory.
-bool holdsBytes(int fd, const QByteArray& bytes)
+bool holdsBytes(int fd, QByteArrayView bytes)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0 || status.st_size != bytes.size())
@@ -93,14 +94,20 @@ bool holdsBytes(int fd, const QByteArray& bytes)
 
 HeldDataFile provisionStationDatabase(const QString& resourcePath, const QString& localDataFolder)
 {
-    QFile resource(resourcePath);
-    if (!resource.open(QIODevice::ReadOnly))
+    const QResource resource(resourcePath);
+    if (!resource.isValid() || !resource.data())
         throw StradexError(
             QStringLiteral(
                 "The program's station database (resource \"zarndatabase\", %1) is missing.")
                 .arg(resourcePath));
-    const QByteArray bytes = resource.readAll();
-    resource.close();
+    // The program stores the database uncompressed, and its bytes are compared and written
+    // where they lie in the program's memory; a compressed resource is unpacked first.
+    QByteArray unpacked;
+    QByteArrayView bytes(reinterpret_cast<const char*>(resource.data()), resource.size());
+    if (resource.compressionAlgorithm() != QResource::NoCompression) {
+        unpacked = resource.uncompressedData();
+        bytes = unpacked;
+    }
 
     const QString folder = DataFolder::dataFolderFor(localDataFolder);
     QDir().mkpath(folder); // when it cannot be made, writing the file reports it
