@@ -11,4 +11,14 @@ endif()
 if(STRADEX_WITH_UI)
     stradex_test(test_mapbrowser UI LIBS stradex_map_widgets stradex_site stradex_testsupport)
     set_tests_properties(test_mapbrowser PROPERTIES TIMEOUT 180)
+    # Once more on a virtual X display, which has OpenGL (the offscreen platform has none):
+    # there a window that gains the engine's OpenGL widget while on screen is made anew.
+    find_program(STRADEX_XVFB_RUN xvfb-run)
+    if(STRADEX_XVFB_RUN)
+        add_test(NAME test_mapbrowser_x11
+                 COMMAND ${STRADEX_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                         $<TARGET_FILE:test_mapbrowser>)
+        set_tests_properties(test_mapbrowser_x11 PROPERTIES LABELS ui TIMEOUT 180
+            ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1")
+    endif()
 endif()

@@ -34,6 +34,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using UserInput::pick;
@@ -92,6 +95,29 @@ QStringList gridColumn(const ResultSet& rs, StationField::Number field)
         out << rs.text(r, StationField::column(field));
     return out;
 }
+
+// Runs a function at a widget's first paint.
+class FirstPaint final : public QObject
+{
+public:
+    FirstPaint(QWidget* widget, std::function<void()> atPaint)
+        : m_atPaint(std::move(atPaint))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_atPaint) {
+            watched->removeEventFilter(this);
+            std::exchange(m_atPaint, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_atPaint;
+};
 
 bool nonDecreasing(const QStringList& list)
 {
@@ -646,15 +672,20 @@ private slots:
         QCOMPARE(red > 0, marked);
     }
 
-    // The map view follows the navigator while its tab shows, and FormShow loaded its page.
+    // The map view follows the navigator while its tab shows, and FormShow loaded its page
+    // once the grid had been painted.
     void mapFollowsTheNavigator()
     {
         m_browser.calls.clear();
         m_browser.loaded.clear();
         m_browser.state = FakeMapBrowser::Uninitialized;
+        qsizetype callsAtFirstPaint = -1;
+        const FirstPaint paint(m_w->RzDBGrid1()->viewport(),
+                               [&] { callsAtFirstPaint = m_browser.calls.size(); });
         show();
+        QTRY_COMPARE(m_browser.loaded.size(), 1);
+        QCOMPARE(callsAtFirstPaint, 0);
         QCOMPARE(m_browser.calls.value(0), QStringLiteral("navigate about:blank"));
-        QCOMPARE(m_browser.loaded.size(), 1);
         StationListWidget* list = m_w->stationMap()->stationTV();
         QCOMPARE(list->topLevelItemCount(), 0); // the grid tab showed at the first load
 

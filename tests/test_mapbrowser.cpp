@@ -86,12 +86,16 @@ private slots:
         QCOMPARE(mapAttributes(), QStringLiteral("error: Invalid HTML document"));
     }
 
+    // The page loads into the window shown before: the engine's start does not make a new
+    // native window, which would flash on screen (test_mapbrowser_x11, with OpenGL).
     void pageLoadsAndInitMapRuns()
     {
+        const WId window = m_browser->winId();
         m_map->LoadMap();
         QVERIFY(m_messages.messages.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(attribute("0", "input", "provider_type", "value"),
                                   QStringLiteral("YAHOO"), 20000);
+        QCOMPARE(m_browser->winId(), window);
         const QString attributes = mapAttributes();
         QVERIFY2(attributes.startsWith(QStringLiteral("provider=YAHOO;zoom=")),
                  qPrintable(attributes));

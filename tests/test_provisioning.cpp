@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,25 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The resident memory of the program's mapping that holds the address, in kB.
+    static qint64 residentKbAt(const void* address)
+    {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        if (!smaps.open(QIODevice::ReadOnly))
+            return -1;
+        bool inside = false;
+        for (QByteArray line = smaps.readLine(); !line.isEmpty(); line = smaps.readLine()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 4 && !fields.at(0).endsWith(':')) { // a mapping's first line
+                const QList<QByteArray> range = fields.at(0).split('-');
+                inside = range.value(0).toULongLong(nullptr, 16) <= quintptr(address) &&
+                         quintptr(address) < range.value(1).toULongLong(nullptr, 16);
+            } else if (inside && fields.at(0) == "Rss:") {
+                return fields.value(1).toLongLong();
+            }
+        }
+        return -1;
     }
 
 private slots:
@@ -121,6 +141,47 @@ private slots:
         provisionStationDatabase(stationDatabaseResource(), local);
         QCOMPARE(read(file), bytes);
         QCOMPARE(QFileInfo(file).lastModified().secsTo(past) != 0, rewritten);
+    }
+
+    // The program carries the database uncompressed and provisions it from its bytes in
+    // place; a compressed resource is unpacked and gives the same file.
+    void resourceStorage()
+    {
+        QCOMPARE(QResource(stationDatabaseResource()).compressionAlgorithm(),
+                 QResource::NoCompression);
+        const QString compressed = QStringLiteral(":/compressed/zarndatabase");
+        QVERIFY(QResource(compressed).compressionAlgorithm() != QResource::NoCompression);
+        QTemporaryDir home;
+        const QString local = home.filePath(QStringLiteral(".local/share"));
+        provisionStationDatabase(compressed, local);
+        QCOMPARE(read(DataFolder::stationDatabaseFileFor(local)), embedded());
+    }
+
+    // The pages of the embedded copy that comparing or writing the file read are given
+    // back to the system, and the copy reads the same afterwards.
+    void embeddedPagesAreGivenBack_data()
+    {
+        QTest::addColumn<bool>("fileInPlace");
+        QTest::newRow("first start") << false;
+        QTest::newRow("later start") << true;
+    }
+    void embeddedPagesAreGivenBack()
+    {
+        QFETCH(bool, fileInPlace);
+        QTemporaryDir home;
+        const QString local = home.filePath(QStringLiteral(".local/share"));
+        if (fileInPlace)
+            provisionStationDatabase(stationDatabaseResource(), local);
+        const QResource resource(stationDatabaseResource());
+        const qint64 sizeKb = resource.size() / 1024;
+        const QByteArray bytes = embedded(); // reads every page of the copy
+        const qint64 before = residentKbAt(resource.data());
+        QVERIFY2(before > sizeKb, qPrintable(QString::number(before)));
+        provisionStationDatabase(stationDatabaseResource(), local);
+        const qint64 after = residentKbAt(resource.data());
+        QVERIFY2(after < before - sizeKb / 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(embedded(), bytes);
     }
 
     void fileHeldByARunningCopy()

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,7 +74,7 @@ QString systemError()
 
 // Whether the open file holds exactly these bytes. It is read in blocks, so that a large
 // database is compared without a second copy of it in memory.
-bool holdsBytes(int fd, const QByteArray& bytes)
+bool holdsBytes(int fd, QByteArrayView bytes)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0 || status.st_size != bytes.size())
@@ -89,18 +92,62 @@ bool holdsBytes(int fd, const QByteArray& bytes)
     }
     return true;
 }
+// Whether the addresses [begin, end) lie in one read-only mapping of a file.
+bool inReadOnlyFileMapping(quintptr begin, quintptr end)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    // Each line: "start-end permissions offset device inode path". The file's size shows
+    // as 0, so it is read until a line comes back empty.
+    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        const quintptr from = range.value(0).toULongLong(nullptr, 16);
+        const quintptr to = range.value(1).toULongLong(nullptr, 16);
+        if (from <= begin && end <= to)
+            return fields.at(1).size() > 1 && fields.at(1).at(1) == '-' && fields.at(4) != "0";
+    }
+    return false;
+}
+
+// Gives back the memory pages that comparing or writing the embedded database brought
+// into the program: they would count in its resident memory for as long as it runs (a
+// quarter of a gigabyte for a large database), and the program does not read them again.
+// Only whole pages of a read-only mapping of a file are given back, as those are read
+// from the file again if they are needed; other memory would come back empty.
+void releasePages(QByteArrayView bytes)
+{
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(bytes.data()) + page - 1) / page * page;
+    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) / page * page;
+    if (end > begin && inReadOnlyFileMapping(begin, end))
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 } // namespace
 
 HeldDataFile provisionStationDatabase(const QString& resourcePath, const QString& localDataFolder)
 {
-    QFile resource(resourcePath);
-    if (!resource.open(QIODevice::ReadOnly))
+    const QResource resource(resourcePath);
+    if (!resource.isValid() || !resource.data())
         throw StradexError(
             QStringLiteral(
                 "The program's station database (resource \"zarndatabase\", %1) is missing.")
                 .arg(resourcePath));
-    const QByteArray bytes = resource.readAll();
-    resource.close();
+    // The program stores the database uncompressed, and its bytes are compared and written
+    // where they lie in the program's memory; a compressed resource is unpacked first.
+    QByteArray unpacked;
+    QByteArrayView bytes(reinterpret_cast<const char*>(resource.data()), resource.size());
+    if (resource.compressionAlgorithm() != QResource::NoCompression) {
+        unpacked = resource.uncompressedData();
+        bytes = unpacked;
+    }
+    const auto done = qScopeGuard([&] {
+        if (unpacked.isNull())
+            releasePages(bytes);
+    });
 
     const QString folder = DataFolder::dataFolderFor(localDataFolder);
     QDir().mkpath(folder); // when it cannot be made, writing the file reports it

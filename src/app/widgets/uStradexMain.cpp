@@ -33,6 +33,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -373,10 +374,22 @@ void TfrmMainStradex::showEvent(QShowEvent* event)
 void TfrmMainStradex::FormShow()
 {
     guarded([this] {
-        LoadMap();
+        // Starting the embedded browser takes a while: the map page begins loading once
+        // the grid has been painted, so that the window is on screen first.
+        m_grid->viewport()->installEventFilter(this);
         if (m_dock->isHidden())
             m_dock->show();
     });
+}
+
+bool TfrmMainStradex::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_grid->viewport()) {
+        m_grid->viewport()->removeEventFilter(this);
+        // Queued, so that the paint ends and reaches the screen before the load starts.
+        QTimer::singleShot(0, this, [this] { guarded([this] { LoadMap(); }); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMainStradex::FormClose()

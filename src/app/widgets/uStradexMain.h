@@ -141,6 +141,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Starts loading the map page after the grid's first paint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();

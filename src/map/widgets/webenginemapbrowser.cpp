@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
@@ -25,6 +27,13 @@ WebEngineMapBrowser::WebEngineMapBrowser(const QUrl& baseAddress, QWidget* paren
 {
     setObjectName(QStringLiteral("WebBrowser1"));
     setAccessibleName(QStringLiteral("Station map"));
+    // The engine draws the page through an OpenGL texture widget that it adds when it
+    // starts. A window on screen that gains its first such widget is made anew and
+    // flashes; with a hidden one from the start, the window composes through OpenGL from
+    // its first showing. Without OpenGL the window keeps to plain drawing.
+    if (const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        shared && shared->isValid())
+        (new QOpenGLWidget(this))->hide();
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_readyState = Loading; });
     // A finished load, failed or not, leaves a document (an error page at worst).
     connect(this, &QWebEngineView::loadFinished, this, [this] {
