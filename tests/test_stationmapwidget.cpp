@@ -8,10 +8,13 @@
 #include "support/fakemapbrowser.h"
 #include "support/fixturedb.h"
 
+#include <QChart>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 // The " Station Map" tab's wiring: controls, provider group, list and chart events,
 // drawing of the selected station, and the sliding tools panel.
@@ -141,6 +144,48 @@ private slots:
 
         // Empty chart space above the bars.
         QCOMPARE(chart()->barAt(QPoint(onBar.x(), 2)), -1);
+    }
+
+    // With more bars than pixel columns the chart shows what all the bars would show: a
+    // pixel of the plot is red where the pointer finds a bar and not red elsewhere. A
+    // highlighted bar shows in yellow in its pixel column, even one narrower than a pixel.
+    void manyBarsAreDrawnAndFoundAsTheyShow()
+    {
+        AadtChartWidget* c = chart();
+        const int bars = 1997;
+        const int highlighted = 1000;
+        c->clearBars();
+        for (int i = 0; i < bars; ++i)
+            c->addBar(double(i * 7919 % 150000));
+        c->setBarColour(highlighted, AadtChartView::BarColour::Yellow);
+        QVERIFY(c->barLayout().barCount() == bars);
+        QVERIFY(c->barLayout().barRect(highlighted, 1).width() < 1);
+        const QImage drawn = c->viewport()->grab().toImage();
+        const QPoint top = c->barTop(highlighted);
+        // The pixel column whose centre is nearest to the bar's middle.
+        const int column =
+            int(std::floor(c->chart()->mapToScene(c->barLayout().position(highlighted, 0)).x()));
+        const QRect plot =
+            c->mapFromScene(c->chart()->mapToScene(c->chart()->plotArea())).boundingRect();
+        int redPixels = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                if (x == column)
+                    continue;
+                const bool red = drawn.pixelColor(x, y) == QColor(255, 0, 0);
+                const int bar = c->barAt(QPoint(x, y));
+                if (red != (bar >= 0))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): red %3, bar %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(red)
+                                         .arg(bar)));
+                redPixels += red ? 1 : 0;
+            }
+        }
+        QVERIFY(redPixels > 1000);
+        for (int y = top.y() + 1; y < plot.bottom() - 1; ++y)
+            QCOMPARE(drawn.pixelColor(column, y), QColor(255, 255, 0));
     }
 
     void clickOnAStationNodeMarksIt_data()
