@@ -31,10 +31,7 @@ private:
 
     StationListWidget* list() const { return m_sheet->stationTV(); }
     AadtChartWidget* chart() const { return m_sheet->Chart1(); }
-    QPoint nodeCentre(int node) const
-    {
-        return list()->visualItemRect(list()->topLevelItem(node)).center();
-    }
+    QPoint nodeCentre(int node) const { return list()->nodeRect(node).center(); }
     QStringList markerCalls() const
     {
         return m_browser->calls.filter(QStringLiteral("script addMarker("));
@@ -234,7 +231,7 @@ private slots:
         QFETCH(int, node);
         QFETCH(bool, yellow);
         list()->selectNode(node);
-        const QRect row = list()->visualItemRect(list()->topLevelItem(node));
+        const QRect row = list()->nodeRect(node);
         const QImage image = list()->viewport()->grab().toImage();
         // Somewhere right of the icon lies the text rectangle's background.
         int yellowPixels = 0, redPixels = 0;
