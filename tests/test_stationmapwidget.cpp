@@ -144,13 +144,20 @@ private slots:
     }
 
     // With more bars than pixel columns the chart shows what all the bars would show: a
-    // pixel of the plot is red where the pointer finds a bar and not red elsewhere. A
-    // highlighted bar shows in yellow in its pixel column, even one narrower than a pixel.
+    // pixel of the plot is red where the pointer finds a bar and not red elsewhere, also
+    // where the bars are too thin for the painter. A highlighted bar shows in yellow in
+    // its pixel column.
+    void manyBarsAreDrawnAndFoundAsTheyShow_data()
+    {
+        QTest::addColumn<int>("bars");
+        QTest::newRow("a few bars to a pixel column") << 1997;
+        QTest::newRow("hundreds of bars to a pixel column") << 100000;
+    }
     void manyBarsAreDrawnAndFoundAsTheyShow()
     {
+        QFETCH(int, bars);
         AadtChartWidget* c = chart();
-        const int bars = 1997;
-        const int highlighted = 1000;
+        const int highlighted = bars / 2;
         c->clearBars();
         for (int i = 0; i < bars; ++i)
             c->addBar(double(i * 7919 % 150000));

@@ -11,8 +11,10 @@
 //
 // The plot's pixels are the unit squares of its coordinates, and a bar shows in the
 // pixels whose centres it covers. When there are more bars than pixel columns, a bar is
-// narrower than a pixel and each pixel column shows at most one bar: drawing only those
-// bars gives the picture of all of them, at the cost of the plot's width.
+// narrower than a pixel and each pixel column shows at most one bar, the one that covers
+// its centre: drawing only those bars, each at least a pixel wide, gives the picture of
+// all of them at the cost of the plot's width, and keeps it when the bars are too thin
+// for the painter to fill.
 class AadtBarLayout
 {
 public:
@@ -24,8 +26,8 @@ public:
     // A point of the plot for a position on the category axis and a value.
     QPointF position(double category, double value) const;
     QRectF barRect(int bar, double value) const;
-    // The bar's rectangle, widened about its middle to a pixel when it is narrower, so
-    // that it shows in the pixel column nearest to it.
+    // The bar's rectangle, widened about its middle to a pixel when it is narrower: it
+    // fills the pixel column nearest to its middle, the one whose centre it covers if any.
     QRectF visibleBarRect(int bar, double value) const;
     // The value at a height of the plot.
     double valueAt(double y) const;

@@ -76,7 +76,7 @@ public:
         painter->setBrush(Red);
         for (int bar : layout.visibleBars()) {
             if (std::find(yellow.begin(), yellow.end(), bar) == yellow.end())
-                painter->drawRect(layout.barRect(bar, m_chart.barValue(bar)));
+                painter->drawRect(layout.visibleBarRect(bar, m_chart.barValue(bar)));
         }
         painter->setBrush(Yellow);
         for (int bar : yellow) {
