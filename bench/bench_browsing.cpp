@@ -25,6 +25,16 @@
 //             the column's distinct values. Floor: the same statement through plain SQLite.
 //   Navigator filling the area navigator with the counties and their municipalities.
 //             Floor: the same statements through plain SQLite.
+//   StationList
+//             the map tab's station list and AADT chart (StationMapWidget, laid out as in
+//             the main window) over all counties: FillStationList until the list and the
+//             chart have painted their first screen ("Fill"), and the pointer moving
+//             between two station nodes of the list ("ListPointer") or two bars of the
+//             chart ("ChartPointer"), each move until the list and the chart have
+//             repainted. No floor: the goal is a fixed budget (a fill under 100 ms).
+//             "Follow" queries the whole table again and fills the list while the
+//             rows are still being read, until every row is read and shown; its floor
+//             "Follow_NoList" is the same query with nothing filled.
 //   Memory    the resident size that a fresh process gains from opening the database to
 //             the first screen of the whole table, to holding all of it, and after the
 //             navigator is filled and the grid painted once, measured in a child process
@@ -43,6 +53,10 @@
 #include "data/widgets/areanavigator.h"
 #include "data/widgets/filterbar.h"
 #include "data/widgets/stationgrid.h"
+#include "map/mapbrowser.h"
+#include "map/widgets/aadtchartwidget.h"
+#include "map/widgets/stationlistwidget.h"
+#include "map/widgets/stationmapwidget.h"
 #include "platform/recordingseams.h"
 
 #include <QApplication>
@@ -51,6 +65,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QSignalBlocker>
@@ -527,6 +542,148 @@ void NavigatorPlain(benchmark::State& state, long long rows)
 }
 
 // ---------------------------------------------------------------------------------------
+// Station list and AADT chart
+
+// A map browser that does nothing: the cases never touch the map itself.
+class IdleMapBrowser final : public MapBrowser
+{
+public:
+    void navigate(const QString&) override {}
+    void setFullScreen(bool) override {}
+    int readyState() const override { return Complete; }
+    void processMessages() override {}
+    bool hasDocument() const override { return true; }
+    bool hasHtmlDocument() override { return true; }
+    void loadDocument(const QByteArray&) override {}
+    ScriptOutcome runScript(const QString&, const QString&) override { return {}; }
+    std::optional<QList<PageElement>> bodyElements(const QString&, const QString&) override
+    {
+        return QList<PageElement>();
+    }
+};
+
+// The map tab of one database's browser, shown as the main window shows it.
+class MapTab
+{
+public:
+    explicit MapTab(Browser& browser)
+    {
+        StationMapEnvironment env;
+        env.messages = &messages;
+        env.data = &browser.data;
+        env.mapTabShowing = [] { return true; };
+        env.browser = &mapBrowser;
+        env.connectionCheck = [] { return true; };
+        sheet = std::make_unique<StationMapWidget>(env);
+        sheet->resize(1000, 700);
+        sheet->show();
+        QCoreApplication::processEvents();
+    }
+
+    // The station list filled as the navigator's handlers fill it, and painted.
+    void fill()
+    {
+        sheet->FillStationList(StationField::column(StationField::StationNumber),
+                               QStringLiteral("All Counties"));
+        QCoreApplication::processEvents();
+    }
+
+    // The pointer moved to a point of a widget, and what it changed repainted.
+    static void movePointer(QWidget* viewport, const QPoint& point)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), viewport->mapToGlobal(QPointF(point)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QCoreApplication::processEvents();
+    }
+
+    IdleMapBrowser mapBrowser;
+    RecordingMessageSink messages;
+    std::unique_ptr<StationMapWidget> sheet;
+};
+
+std::map<long long, std::unique_ptr<MapTab>> mapTabs;
+
+MapTab& mapTabOf(long long rows)
+{
+    Browser& b = browserOf(rows);
+    b.showAllCounties();
+    auto& tab = mapTabs[rows];
+    if (!tab)
+        tab = std::make_unique<MapTab>(b);
+    return *tab;
+}
+
+void StationListFill(benchmark::State& state, long long rows)
+{
+    MapTab& tab = mapTabOf(rows);
+    for (auto _ : state)
+        tab.fill();
+    state.counters["rows"] = browserOf(rows).data.resultSet().recordCount();
+}
+
+void StationListPointer(benchmark::State& state, long long rows)
+{
+    MapTab& tab = mapTabOf(rows);
+    tab.fill();
+    StationListWidget* list = tab.sheet->stationTV();
+    const QPoint nodes[] = {list->visualRect(list->model()->index(1, 0)).center(),
+                            list->visualRect(list->model()->index(2, 0)).center()};
+    int moves = 0;
+    for (auto _ : state)
+        MapTab::movePointer(list->viewport(), nodes[moves++ % 2]);
+    state.counters["rows"] = browserOf(rows).data.resultSet().recordCount();
+    state.counters["highlighted"] = tab.sheet->stationList().highlightedBar();
+}
+
+void StationChartPointer(benchmark::State& state, long long rows)
+{
+    MapTab& tab = mapTabOf(rows);
+    tab.fill();
+    // Two points just above the value axis's zero, each on the first bar found from the
+    // left edge of one half of the plot.
+    AadtChartWidget* chart = tab.sheet->Chart1();
+    const QRectF plot = chart->chart()->plotArea();
+    const QPoint bottomLeft = chart->mapFromScene(chart->chart()->mapToScene(plot.bottomLeft()));
+    const int width = int(plot.width());
+    QPoint bars[2];
+    for (int half = 0; half < 2; ++half) {
+        for (int x = half * width / 2; x < width; ++x) {
+            bars[half] = bottomLeft + QPoint(x, -2);
+            if (chart->barAt(bars[half]) >= 0)
+                break;
+        }
+    }
+    int moves = 0;
+    for (auto _ : state)
+        MapTab::movePointer(chart->viewport(), bars[moves++ % 2]);
+    state.counters["rows"] = browserOf(rows).data.resultSet().recordCount();
+    state.counters["selected_node"] = tab.sheet->stationTV()->selectedIndex();
+}
+
+// The whole table queried again while the map tab shows, from the call until every row is
+// read and shown: with the list and the chart filled at once and following the rows as
+// they are read ("Follow"), and without them ("Follow_NoList", the floor).
+void StationListFollow(benchmark::State& state, long long rows, bool fill)
+{
+    MapTab& tab = mapTabOf(rows);
+    Browser& b = browserOf(rows);
+    const QString statement = b.data.composeArea(AreaKind::AllCounties, {}, {});
+    ResultSet& rs = b.data.resultSet();
+    for (auto _ : state) {
+        b.data.runQuery(statement);
+        if (fill)
+            tab.fill();
+        while (rs.isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = rs.recordCount();
+    if (fill)
+        state.counters["nodes"] = tab.sheet->stationTV()->nodeCount();
+}
+
+// ---------------------------------------------------------------------------------------
 // Memory
 
 // In the child process: the growth of the resident size from an empty grid to the whole
@@ -625,6 +782,13 @@ void registerAll()
          [](benchmark::State& s, long long r) { PlainStatement(s, r, titleSortStatement); }},
         {"Navigator", Navigator},
         {"Navigator_PlainSql", NavigatorPlain},
+        {"StationList_Fill", StationListFill},
+        {"StationList_ListPointer", StationListPointer},
+        {"StationList_ChartPointer", StationChartPointer},
+        {"StationList_Follow",
+         [](benchmark::State& s, long long r) { StationListFollow(s, r, true); }},
+        {"StationList_Follow_NoList",
+         [](benchmark::State& s, long long r) { StationListFollow(s, r, false); }},
         {"Memory", Memory},
     };
     for (const Named& c : cases) {
@@ -659,7 +823,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
-    browsers.clear(); // the widgets go before the application
+    mapTabs.clear(); // the widgets go before the application
+    browsers.clear();
     benchmark::Shutdown();
     return 0;
 }

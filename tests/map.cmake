@@ -2,6 +2,7 @@
 # agency site stand-in.
 stradex_test(test_zarnmap LIBS stradex_map stradex_testsupport)
 stradex_test(test_stationlist LIBS stradex_map stradex_testsupport)
+stradex_test(test_aadtbarlayout LIBS stradex_map)
 if(STRADEX_WITH_UI)
     stradex_test(test_sitemap UI LIBS stradex_site stradex_testsupport Qt6::Network)
 endif()

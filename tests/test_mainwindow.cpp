@@ -687,19 +687,18 @@ private slots:
         QCOMPARE(callsAtFirstPaint, 0);
         QCOMPARE(m_browser.calls.value(0), QStringLiteral("navigate about:blank"));
         StationListWidget* list = m_w->stationMap()->stationTV();
-        QCOMPARE(list->topLevelItemCount(), 0); // the grid tab showed at the first load
+        QCOMPARE(list->nodeCount(), 0); // the grid tab showed at the first load
 
         m_w->AdvPageControl1()->setCurrentIndex(TfrmMainStradex::MapTab);
         QTreeWidgetItem* county = m_w->TV()->topLevelItem(1);
         m_w->AdvPageControl1()->setCurrentIndex(TfrmMainStradex::GridTab);
         clickNode(county);
-        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(list->nodeCount(), 0);
         m_w->AdvPageControl1()->setCurrentIndex(TfrmMainStradex::MapTab);
         m_w->TVClick();
-        QCOMPARE(list->topLevelItemCount(), rows().recordCount() + 1);
-        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Stations in ") + county->text(0));
-        QCOMPARE(list->topLevelItem(1)->text(0),
-                 QStringLiteral("Station number ") + rows().text(0, 0));
+        QCOMPARE(list->nodeCount(), rows().recordCount() + 1);
+        QCOMPARE(list->nodeText(0), QStringLiteral("Stations in ") + county->text(0));
+        QCOMPARE(list->nodeText(1), QStringLiteral("Station number ") + rows().text(0, 0));
     }
 
     // A click on a station number opens the photo viewer (or says there is no picture).

@@ -5,6 +5,7 @@
 #include "map/stationlistview.h"
 #include "support/fixturedb.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,15 +26,34 @@ public:
         : m_views(views)
     {
     }
-    void beginUpdate() override { ++batches, inBatch = true; }
-    void endUpdate() override { inBatch = false; }
-    void clear() override { nodes.clear(), selected = -1; }
-    void addNode(const QString& text, int imageIndex) override
+    // Records the nodes as the model tells them: a reset is one batch of changes, shown
+    // with one repaint.
+    void showNodes(QAbstractItemModel* model) override
     {
-        nodes << QStringLiteral("%1 %2").arg(imageIndex).arg(text);
-        addsOutsideBatch += inBatch ? 0 : 1;
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto node = [model](int row) {
+            const QModelIndex index = model->index(row, 0);
+            return QStringLiteral("%1 %2")
+                .arg(index.data(StationListModel::ImageIndexRole).toInt(), 0, 10)
+                .arg(index.data().toString());
+        };
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &m_context,
+                         [this] { ++batches, inBatch = true; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, [this, model, node] {
+            inBatch = false;
+            nodes.clear();
+            for (int row = 0; row < model->rowCount(); ++row)
+                nodes << node(row);
+            selected = -1;
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this, node](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 nodes << node(row);
+                             addsOutsideBatch += inBatch ? 0 : last - first + 1;
+                         });
     }
-    int nodeCount() const override { return int(nodes.size()); }
     int selectedIndex() const override { return selected; }
     void selectNode(int index) override { selected = index; }
     void takeFocus() override { m_views.focus = QStringLiteral("list"); }
@@ -46,6 +66,8 @@ public:
 
 private:
     Views& m_views;
+    QObject m_context;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 class FakeChart final : public AadtChartView
@@ -77,6 +99,10 @@ private:
 };
 
 const QString Table = QStringLiteral("all data");
+// A table of more rows than the result set reads at once: station "M<i>" has AADT
+// i * 37 % 5000.
+const QString Many = QStringLiteral("many");
+constexpr int ManyRows = 2 * ResultSet::FirstBatchRows + 123;
 } // namespace
 
 class TestStationList : public QObject
@@ -111,6 +137,28 @@ private:
     {
         m_rules->FillStationList(StationField::column(StationField::StationNumber), caption);
     }
+    // The rows of the large table, in order; the result set reads the first at once and
+    // the rest while events are processed.
+    void queryMany(const QString& extraColumn = QStringLiteral("0"))
+    {
+        m_data.runQuery(
+            QStringLiteral("SELECT *, %1 FROM \"%2\" ORDER BY rowid").arg(extraColumn, Many));
+    }
+    // The nodes and bars of the first rows of the large table.
+    static QStringList manyNodes(int rows)
+    {
+        QStringList nodes{QStringLiteral("17 Stations in Many")};
+        for (int i = 1; i <= rows; ++i)
+            nodes << QStringLiteral("15 Station number M%1").arg(i);
+        return nodes;
+    }
+    static QList<double> manyBars(int rows)
+    {
+        QList<double> bars;
+        for (int i = 1; i <= rows; ++i)
+            bars << double(i * 37 % 5000);
+        return bars;
+    }
 
 private slots:
     void initTestCase()
@@ -125,7 +173,14 @@ private slots:
                 station(Table, "2-2-201", "Birch", "Eastham", 32495),
                 QStringLiteral(
                     "UPDATE \"all data\" SET SI_LAT=41.5, SI_LON=-75.25, SI_SRI='00000099N_', "
-                    "SI_MP=7, SI_STREET_NAME='OAK AVE' WHERE SI_STATION_NUM='2-2-201'")});
+                    "SI_MP=7, SI_STREET_NAME='OAK AVE' WHERE SI_STATION_NUM='2-2-201'"),
+                QStringLiteral("CREATE TABLE \"%1\" ").arg(Many) + stationColumns(),
+                QStringLiteral("INSERT INTO \"%1\" WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM c WHERE i < %2) SELECT 'M' || i, '00000202__', "
+                               "1, 'MAIN ST', 'x', 40.5, -74.5, i * 37 % 5000, 'r', 'Town', "
+                               "'Alder', NULL FROM c")
+                    .arg(Many)
+                    .arg(ManyRows)});
         m_data.open(file);
     }
 
@@ -169,6 +224,11 @@ private slots:
             << QStringList{"17 Stations in x", "15 Station number Town",
                            "15 Station number Eastham", "15 Station number Glenmont"}
             << QList<double>{500, 32495, 1234567};
+        QTest::newRow("numeric naming column")
+            << true << false << int(StationField::Aadt) << "x"
+            << QStringList{"17 Stations in x", "15 Station number 500", "15 Station number 32495",
+                           "15 Station number 1234567"}
+            << QList<double>{500, 32495, 1234567};
         QTest::newRow("empty result set") << true << true << 1 << "Alder"
                                           << QStringList{"17 Stations in Alder"} << QList<double>{};
     }
@@ -200,6 +260,101 @@ private slots:
             QCOMPARE(m_data.resultSet().recNo(), 2);
             QCOMPARE(moves.size(), 1);
         }
+    }
+
+    // A fill while the result set still reads rows: the list and the chart show the rows
+    // read so far at once and follow the rest as they arrive; the walk ends past the last
+    // row, and the grid is told once, when every row is read.
+    void fillWhileLoadingFollowsTheRows()
+    {
+        queryMany();
+        ResultSet& rs = m_data.resultSet();
+        QVERIFY(rs.isLoading());
+        const int first = rs.recordCount();
+        QVERIFY(first > 0 && first < ManyRows);
+        QSignalSpy moves(&rs, &ResultSet::currentChanged);
+        QSignalSpy finished(&rs, &ResultSet::loadFinished);
+
+        fillAll(QStringLiteral("Many"));
+        QCOMPARE(m_list->nodes, manyNodes(first));
+        QCOMPARE(m_chart->bars, manyBars(first));
+        QCOMPARE(m_chart->title, QStringLiteral("AADT Chart"));
+        QCOMPARE(rs.recNo(), 0);
+        QVERIFY(moves.isEmpty());
+
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(m_list->nodes, manyNodes(ManyRows));
+        QCOMPARE(m_chart->bars, manyBars(ManyRows));
+        QCOMPARE(m_list->batches, 1);
+        QCOMPARE(m_list->addsOutsideBatch, ManyRows - first);
+        QVERIFY(rs.eof());
+        QCOMPARE(rs.recNo(), ManyRows - 1);
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.at(0).at(0).toInt(), ManyRows - 1);
+    }
+
+    // What ends following a load: the rows of a later load, without a fill, reach neither
+    // the list nor the chart and do not move the current record.
+    void followingEnds_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("stations");   // station nodes and bars at the end
+        QTest::addColumn<int>("recNo");      // the current record at the end
+        QTest::addColumn<int>("movesAfter"); // moves told after the action
+        const int first = ResultSet::FirstBatchRows;
+        QTest::newRow("reload without a fill") << "reload" << first << 0 << 0;
+        QTest::newRow("close, then reload") << "close" << first << 0 << 0;
+        QTest::newRow("new fill of a large result")
+            << "fill large" << ManyRows << ManyRows - 1 << 1;
+        QTest::newRow("new fill of a small result") << "fill small" << 3 << 2 << 0;
+    }
+    void followingEnds()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, stations);
+        QFETCH(int, recNo);
+        QFETCH(int, movesAfter);
+        ResultSet& rs = m_data.resultSet();
+        queryMany();
+        fillAll(QStringLiteral("Many"));
+        QVERIFY(rs.isLoading());
+
+        if (then == QLatin1String("close"))
+            rs.close();
+        if (then == QLatin1String("fill small"))
+            query();
+        else
+            queryMany();
+        if (then.startsWith(QLatin1String("fill")))
+            fillAll(QStringLiteral("Many"));
+        QSignalSpy moves(&rs, &ResultSet::currentChanged);
+        QTRY_VERIFY(!rs.isLoading());
+        QTest::qWait(20);
+
+        QCOMPARE(m_list->nodes.size(), 1 + stations);
+        QCOMPARE(m_chart->bars.size(), stations);
+        QCOMPARE(rs.recNo(), recNo);
+        QCOMPARE(moves.size(), movesAfter);
+    }
+
+    // A load that fails after some rows: the list and the chart keep the rows read, and
+    // the walk ends past the last of them.
+    void fillWhileALoadFails()
+    {
+        const int good = ResultSet::FirstBatchRows + 1000;
+        // abs() of the smallest integer overflows, from row good + 1 on.
+        queryMany(QStringLiteral("CASE WHEN rowid <= %1 THEN 0 ELSE "
+                                 "abs(rowid - rowid - 9223372036854775807 - 1) END")
+                      .arg(good));
+        ResultSet& rs = m_data.resultSet();
+        QVERIFY(rs.isLoading());
+        QSignalSpy failed(&rs, &ResultSet::loadFailed);
+        fillAll(QStringLiteral("Many"));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(m_list->nodes, manyNodes(good));
+        QCOMPARE(m_chart->bars, manyBars(good));
+        QVERIFY(rs.eof());
+        QCOMPARE(rs.recNo(), good - 1);
     }
 
     void pointerOverList_data()

@@ -8,10 +8,13 @@
 #include "support/fakemapbrowser.h"
 #include "support/fixturedb.h"
 
+#include <QChart>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 // The " Station Map" tab's wiring: controls, provider group, list and chart events,
 // drawing of the selected station, and the sliding tools panel.
@@ -28,10 +31,7 @@ private:
 
     StationListWidget* list() const { return m_sheet->stationTV(); }
     AadtChartWidget* chart() const { return m_sheet->Chart1(); }
-    QPoint nodeCentre(int node) const
-    {
-        return list()->visualItemRect(list()->topLevelItem(node)).center();
-    }
+    QPoint nodeCentre(int node) const { return list()->nodeRect(node).center(); }
     QStringList markerCalls() const
     {
         return m_browser->calls.filter(QStringLiteral("script addMarker("));
@@ -143,6 +143,55 @@ private slots:
         QCOMPARE(chart()->barAt(QPoint(onBar.x(), 2)), -1);
     }
 
+    // With more bars than pixel columns the chart shows what all the bars would show: a
+    // pixel of the plot is red where the pointer finds a bar and not red elsewhere, also
+    // where the bars are too thin for the painter. A highlighted bar shows in yellow in
+    // its pixel column.
+    void manyBarsAreDrawnAndFoundAsTheyShow_data()
+    {
+        QTest::addColumn<int>("bars");
+        QTest::newRow("a few bars to a pixel column") << 1997;
+        QTest::newRow("hundreds of bars to a pixel column") << 100000;
+    }
+    void manyBarsAreDrawnAndFoundAsTheyShow()
+    {
+        QFETCH(int, bars);
+        AadtChartWidget* c = chart();
+        const int highlighted = bars / 2;
+        c->clearBars();
+        for (int i = 0; i < bars; ++i)
+            c->addBar(double(i * 7919 % 150000));
+        c->setBarColour(highlighted, AadtChartView::BarColour::Yellow);
+        QVERIFY(c->barLayout().barCount() == bars);
+        QVERIFY(c->barLayout().barRect(highlighted, 1).width() < 1);
+        const QImage drawn = c->viewport()->grab().toImage();
+        const QPoint top = c->barTop(highlighted);
+        // The pixel column whose centre is nearest to the bar's middle.
+        const int column =
+            int(std::floor(c->chart()->mapToScene(c->barLayout().position(highlighted, 0)).x()));
+        const QRect plot =
+            c->mapFromScene(c->chart()->mapToScene(c->chart()->plotArea())).boundingRect();
+        int redPixels = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                if (x == column)
+                    continue;
+                const bool red = drawn.pixelColor(x, y) == QColor(255, 0, 0);
+                const int bar = c->barAt(QPoint(x, y));
+                if (red != (bar >= 0))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): red %3, bar %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(red)
+                                         .arg(bar)));
+                redPixels += red ? 1 : 0;
+            }
+        }
+        QVERIFY(redPixels > 1000);
+        for (int y = top.y() + 1; y < plot.bottom() - 1; ++y)
+            QCOMPARE(drawn.pixelColor(column, y), QColor(255, 255, 0));
+    }
+
     void clickOnAStationNodeMarksIt_data()
     {
         QTest::addColumn<int>("node");
@@ -189,7 +238,7 @@ private slots:
         QFETCH(int, node);
         QFETCH(bool, yellow);
         list()->selectNode(node);
-        const QRect row = list()->visualItemRect(list()->topLevelItem(node));
+        const QRect row = list()->nodeRect(node);
         const QImage image = list()->viewport()->grab().toImage();
         // Somewhere right of the icon lies the text rectangle's background.
         int yellowPixels = 0, redPixels = 0;

@@ -6,7 +6,7 @@
 #include "map/stationlistview.h"
 #include "platform/stradexerror.h"
 
-#include <cmath>
+#include <algorithm>
 
 StationListController::StationListController(ResultSet& resultSet, StationListView& list,
                                              AadtChartView& chart, MarkerCall showMarker,
@@ -19,6 +19,12 @@ StationListController::StationListController(ResultSet& resultSet, StationListVi
     , m_fieldColumn(fieldColumn ? std::move(fieldColumn)
                                 : FieldColumn([](int field) { return field - 1; }))
 {
+    m_list.showNodes(&m_nodes);
+}
+
+StationListController::~StationListController()
+{
+    stopFollowing();
 }
 
 QString StationListController::formatValue(double value, const QLocale& locale)
@@ -47,24 +53,67 @@ void StationListController::FillStationList(int nameColumn, const QString& capti
             throw StradexError(QStringLiteral("Field 'AADT' not found"));
         if (nameColumn < 0 || nameColumn >= m_resultSet.fieldCount())
             throw StradexError(QStringLiteral("The station list has no naming column"));
-        m_list.beginUpdate();
-        m_list.clear();
-        m_list.addNode(QStringLiteral("Stations in ") + caption, HeaderIcon);
-        // The grid follows the walk only once it is over, so it does not repaint per row.
-        m_resultSet.disableControls();
-        m_resultSet.first();
+        stopFollowing();
+        m_nameColumn = nameColumn;
+        m_aadtColumn = aadt;
+        m_nodes.reset(QStringLiteral("Stations in ") + caption, m_resultSet, nameColumn);
         m_chart.clearBars();
-        while (!m_resultSet.eof()) {
-            const int row = m_resultSet.recNo();
-            m_list.addNode(QStringLiteral("Station number ") + m_resultSet.text(row, nameColumn),
-                           StationIcon);
-            m_chart.addBar(double(m_resultSet.integer(row, aadt)));
-            m_resultSet.next();
-        }
-        m_resultSet.enableControls();
-        m_list.endUpdate();
+        addBars(0, m_resultSet.recordCount() - 1);
+        if (m_resultSet.isLoading())
+            follow();
+        else
+            endWalk();
     }
     m_chart.setTitle(QString::fromLatin1(ChartTitle));
+}
+
+void StationListController::addBars(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        m_chart.addBar(double(m_resultSet.integer(row, m_aadtColumn)));
+}
+
+void StationListController::follow()
+{
+    ResultSet* rs = &m_resultSet;
+    // The model is the connections' context: they end with it.
+    m_following = {
+        QObject::connect(rs, &ResultSet::rowsAppended, &m_nodes,
+                         [this](int first, int last) { appendRows(first, last); }),
+        QObject::connect(rs, &ResultSet::loadFinished, &m_nodes, [this] { endWalk(); }),
+        // The walk also ends at the rows read before a failure.
+        QObject::connect(rs, &ResultSet::loadFailed, &m_nodes, [this] { endWalk(); }),
+        QObject::connect(rs, &ResultSet::aboutToReset, &m_nodes, [this] { stopFollowing(); }),
+    };
+}
+
+void StationListController::stopFollowing()
+{
+    for (const QMetaObject::Connection& c : m_following)
+        QObject::disconnect(c);
+    m_following.clear();
+}
+
+void StationListController::appendRows(int first, int last)
+{
+    // Rows the list already shows are not added twice.
+    first = std::max(first, m_nodes.stationCount());
+    if (last < first)
+        return;
+    m_nodes.append(m_resultSet, m_nameColumn, first, last);
+    addBars(first, last);
+}
+
+void StationListController::endWalk()
+{
+    stopFollowing();
+    // The walk visits every record from the first and ends past the last one; the grid
+    // follows it only once it is over, so that it does not repaint for each row.
+    m_resultSet.disableControls();
+    m_resultSet.first();
+    m_resultSet.setRecNo(m_resultSet.recordCount() - 1);
+    m_resultSet.next();
+    m_resultSet.enableControls();
 }
 
 QString StationListController::fieldText(int row, int fieldNumber) const
@@ -77,7 +126,7 @@ QString StationListController::fieldText(int row, int fieldNumber) const
 
 void StationListController::stationTVClick()
 {
-    if (m_list.nodeCount() == 0)
+    if (m_nodes.rowCount() == 0)
         return;
     const int record = m_list.selectedIndex() - 1;
     if (record < 0 || record >= m_resultSet.recordCount())
@@ -100,7 +149,7 @@ void StationListController::stationTVClick()
 void StationListController::highlight(int bar)
 {
     // The old highlight is only restored while its bar still exists.
-    if (m_highlightedBar < m_list.nodeCount() - 1)
+    if (m_highlightedBar < m_nodes.rowCount() - 1)
         m_chart.setBarColour(m_highlightedBar, AadtChartView::BarColour::Red);
     m_chart.setBarColour(bar, AadtChartView::BarColour::Yellow);
     m_chart.setTitle(QString::fromLatin1(VolumeTitle) +

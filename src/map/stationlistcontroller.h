@@ -1,11 +1,14 @@
 #pragma once
 
+#include "map/stationlistmodel.h"
 #include "map/stationmarker.h"
 
 #include <QLocale>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class AadtChartView;
 class ResultSet;
@@ -13,13 +16,14 @@ class StationListView;
 
 // The rules of the station list and the AADT chart: the fill from the result set, the
 // highlight that follows the pointer, and the click that marks a station on the map.
+// The list shows the nodes of a StationListModel that these rules own and fill.
 class StationListController final
 {
 public:
     static constexpr const char* ChartTitle = "AADT Chart";
     static constexpr const char* VolumeTitle = "AADT Volume: ";
-    static constexpr int HeaderIcon = 17;
-    static constexpr int StationIcon = 15;
+    static constexpr int HeaderIcon = StationListModel::HeaderIcon;
+    static constexpr int StationIcon = StationListModel::StationIcon;
 
     using MarkerCall = std::function<void(const StationMarker&)>;
     using TabCheck = std::function<bool()>;
@@ -31,8 +35,16 @@ public:
                           MarkerCall showMarker, TabCheck mapTabShowing,
                           FieldColumn fieldColumn = {});
 
+    ~StationListController();
+    StationListController(const StationListController&) = delete;
+    StationListController& operator=(const StationListController&) = delete;
+
     // Rebuilds the list and the bars from the result set while the map tab shows; the
-    // chart title becomes "AADT Chart" in every case.
+    // chart title becomes "AADT Chart" in every case. The fill walks the result set and
+    // leaves its current record past the last row, which bound controls are told once.
+    // While the result set is still reading rows, the list and the chart follow the rows
+    // as they arrive, and the walk ends when the last row has been read; a new fill, or
+    // a reload or close of the result set, stops following.
     void FillStationList(int nameColumn, const QString& caption);
 
     // A click in the list or on the chart: the selected station becomes the current
@@ -56,8 +68,14 @@ public:
 
     int highlightedBar() const { return m_highlightedBar; }
     void setLocale(const QLocale& locale) { m_locale = locale; }
+    const StationListModel& nodes() const { return m_nodes; }
 
 private:
+    void addBars(int first, int last);
+    void follow();
+    void stopFollowing();
+    void appendRows(int first, int last);
+    void endWalk();
     void highlight(int bar);
     QString fieldText(int row, int fieldNumber) const;
 
@@ -69,4 +87,9 @@ private:
     FieldColumn m_fieldColumn;
     QLocale m_locale;
     int m_highlightedBar = 0;
+    StationListModel m_nodes;
+    int m_nameColumn = -1;
+    int m_aadtColumn = -1;
+    // The connections to the result set while its rows are followed.
+    std::vector<QMetaObject::Connection> m_following;
 };

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QString>
+class QAbstractItemModel;
 
-// The station list as its rules drive it: a flat list of nodes with text and icon.
+// The station list as its rules drive it: a flat list of nodes, each with a text and an
+// icon (StationListModel), of which one may be selected.
 class StationListView
 {
 public:
     virtual ~StationListView() = default;
 
-    // Node changes between these two are shown with one repaint.
-    virtual void beginUpdate() = 0;
-    virtual void endUpdate() = 0;
-    virtual void clear() = 0;
-    virtual void addNode(const QString& text, int imageIndex) = 0;
-    virtual int nodeCount() const = 0;
+    // Shows the nodes of this model from now on; the rules keep it and change it.
+    virtual void showNodes(QAbstractItemModel* nodes) = 0;
     // The selected node's index; -1 when none is selected.
     virtual int selectedIndex() const = 0;
     virtual void selectNode(int index) = 0;

@@ -1,9 +1,8 @@
 #include "map/widgets/aadtchartwidget.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +16,8 @@ namespace {
 const QColor Red(255, 0, 0);
 const QColor Yellow(255, 255, 0);
 constexpr int TitleMargin = 26; // room above the plot for the title box
+// Where the chart draws its series, above its grid and axes.
+constexpr qreal BarsZValue = 4;
 } // namespace
 
 // The chart's title: red text in a yellow box with a 1-pixel shadow at about half
@@ -53,12 +54,53 @@ private:
     QRect m_box;
 };
 
+// The bars, in the plot of the chart whose child it is: red, the highlighted ones yellow.
+class ChartBarsItem final : public QGraphicsItem
+{
+public:
+    explicit ChartBarsItem(const AadtChartWidget& chart)
+        : m_chart(chart)
+    {
+        setZValue(BarsZValue);
+    }
+
+    QRectF boundingRect() const override { return m_plot; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const AadtBarLayout layout = m_chart.barLayout();
+        if (layout.barCount() == 0)
+            return;
+        const std::vector<int>& yellow = m_chart.highlightedBars();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Red);
+        for (int bar : layout.visibleBars()) {
+            if (std::find(yellow.begin(), yellow.end(), bar) == yellow.end())
+                painter->drawRect(layout.visibleBarRect(bar, m_chart.barValue(bar)));
+        }
+        painter->setBrush(Yellow);
+        for (int bar : yellow) {
+            if (bar < layout.barCount())
+                painter->drawRect(layout.visibleBarRect(bar, m_chart.barValue(bar)));
+        }
+    }
+
+    void setPlot(const QRectF& plot)
+    {
+        prepareGeometryChange();
+        m_plot = plot;
+    }
+
+private:
+    const AadtChartWidget& m_chart;
+    QRectF m_plot;
+};
+
 AadtChartWidget::AadtChartWidget(QWidget* parent)
     : QChartView(parent)
-    , m_series(new QBarSeries)
-    , m_set(new QBarSet(QStringLiteral("Bar")))
     , m_categoryAxis(new QBarCategoryAxis)
     , m_valueAxis(new QValueAxis)
+    , m_barsItem(new ChartBarsItem(*this))
     , m_titleItem(new ChartTitleItem)
 {
     setObjectName(QStringLiteral("Chart1"));
@@ -89,22 +131,18 @@ AadtChartWidget::AadtChartWidget(QWidget* parent)
     c->setLocale(grouped);
     c->setLocalizeNumbers(true);
 
-    m_set->setColor(Red);
-    // No outline: on narrow bars it would hide the highlight colour.
-    m_set->setPen(Qt::NoPen);
-    m_set->setSelectedColor(Yellow);
-    m_series->append(m_set);
-    m_series->setLabelsVisible(false);
-    m_series->setBarWidth(0.8);
-    c->addSeries(m_series);
+    // The bars' axis is hidden; it keeps the plot where a bar series would have it.
     c->addAxis(m_categoryAxis, Qt::AlignBottom);
     c->addAxis(m_valueAxis, Qt::AlignLeft);
-    m_series->attachAxis(m_categoryAxis);
-    m_series->attachAxis(m_valueAxis);
     m_categoryAxis->setVisible(false);
     m_valueAxis->setLabelsBrush(QBrush(Qt::white));
     m_valueAxis->setLabelFormat(QStringLiteral("%.0f"));
     m_valueAxis->setRange(0, 1);
+
+    m_barsItem->setParentItem(c);
+    m_barsItem->setPlot(c->plotArea());
+    connect(c, &QChart::plotAreaChanged, this,
+            [this](const QRectF& plot) { m_barsItem->setPlot(plot); });
 
     scene()->addItem(m_titleItem);
     m_titleItem->setZValue(10);
@@ -113,59 +151,70 @@ AadtChartWidget::AadtChartWidget(QWidget* parent)
 
 AadtChartWidget::~AadtChartWidget() = default;
 
-void AadtChartWidget::flushBars() const
+AadtBarLayout AadtChartWidget::barLayout() const
 {
-    if (m_pending.isEmpty())
+    return AadtBarLayout(chart()->plotArea(), m_fittedCount, m_valueAxis->min(),
+                         m_valueAxis->max());
+}
+
+void AadtChartWidget::fitAxis()
+{
+    if (m_fittedCount == barCount())
         return;
-    const QList<qreal> values = std::exchange(m_pending, {});
-    m_set->append(values);
-    const qreal top = *std::max_element(values.begin(), values.end());
+    const double top = *std::max_element(m_values.begin() + m_fittedCount, m_values.end());
+    m_fittedCount = barCount();
     if (top > m_valueAxis->max()) {
         m_valueAxis->setRange(0, top);
         m_valueAxis->applyNiceNumbers();
+        // The plot's new place, for the bars and for the pointer.
+        if (QGraphicsLayout* layout = chart()->layout())
+            layout->activate();
     }
-    QStringList categories;
-    for (int i = m_categoryAxis->count(); i < m_set->count(); ++i)
-        categories << QString::number(i);
-    m_categoryAxis->append(categories);
+    m_barsItem->update();
 }
 
 void AadtChartWidget::clearBars()
 {
-    m_pending.clear();
-    m_set->remove(0, m_set->count());
-    m_categoryAxis->clear();
+    m_values.clear();
+    m_yellow.clear();
+    m_fittedCount = 0;
     m_valueAxis->setRange(0, 1);
+    m_barsItem->update();
 }
 
 void AadtChartWidget::addBar(double value)
 {
-    if (m_pending.isEmpty())
-        QTimer::singleShot(0, this, [this] { flushBars(); });
-    m_pending << value;
+    if (m_fittedCount == barCount())
+        QTimer::singleShot(0, this, [this] { fitAxis(); });
+    m_values.push_back(value);
 }
 
 int AadtChartWidget::barCount() const
 {
-    return int(m_set->count() + m_pending.size());
+    return int(m_values.size());
 }
 
 double AadtChartWidget::barValue(int index) const
 {
-    flushBars();
-    return m_set->at(index);
+    return m_values.at(std::size_t(index));
 }
 
 void AadtChartWidget::setBarColour(int index, BarColour colour)
 {
-    flushBars();
-    m_set->setBarSelected(index, colour == BarColour::Yellow);
+    fitAxis();
+    const auto at = std::find(m_yellow.begin(), m_yellow.end(), index);
+    if (colour == BarColour::Yellow && at == m_yellow.end())
+        m_yellow.push_back(index);
+    else if (colour == BarColour::Red && at != m_yellow.end())
+        m_yellow.erase(at);
+    else
+        return;
+    m_barsItem->update();
 }
 
 bool AadtChartWidget::isBarHighlighted(int index) const
 {
-    flushBars();
-    return m_set->isBarSelected(index);
+    return std::find(m_yellow.begin(), m_yellow.end(), index) != m_yellow.end();
 }
 
 void AadtChartWidget::setTitle(const QString& title)
@@ -184,27 +233,16 @@ void AadtChartWidget::placeTitle()
 
 int AadtChartWidget::barAt(const QPoint& viewportPoint)
 {
-    flushBars();
-    const QPointF scenePoint = mapToScene(viewportPoint);
-    const QPointF chartPoint = chart()->mapFromScene(scenePoint);
-    if (!chart()->plotArea().contains(chartPoint))
-        return -1;
-    const QPointF value = chart()->mapToValue(chartPoint, m_series);
-    const int index = int(std::lround(value.x()));
-    if (index < 0 || index >= m_set->count())
-        return -1;
-    if (std::abs(value.x() - index) > m_series->barWidth() / 2)
-        return -1;
-    const qreal v = m_set->at(index);
-    const bool within =
-        v >= 0 ? value.y() >= 0 && value.y() <= v : value.y() <= 0 && value.y() >= v;
-    return within ? index : -1;
+    fitAxis();
+    const QPointF chartPoint = chart()->mapFromScene(mapToScene(viewportPoint));
+    return barLayout().barAt(int(std::floor(chartPoint.x())), int(std::floor(chartPoint.y())),
+                             [this](int bar) { return barValue(bar); });
 }
 
 QPoint AadtChartWidget::barTop(int index)
 {
-    flushBars();
-    const QPointF chartPoint = chart()->mapToPosition(QPointF(index, m_set->at(index)), m_series);
+    fitAxis();
+    const QPointF chartPoint = barLayout().position(index, barValue(index));
     return mapFromScene(chart()->mapToScene(chartPoint));
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "map/aadtbarlayout.h"
 #include "map/aadtchartview.h"
 
 #include <QChartView>
 
+#include <vector>
+
 class QBarCategoryAxis;
-class QBarSeries;
-class QBarSet;
 class QValueAxis;
+class ChartBarsItem;
 class ChartTitleItem;
 
 // The AADT chart "Chart1": one red bar per station over a dark-blue-to-white gradient,
 // the highlighted bar in yellow, and a red-on-yellow title; reports the bar under the
-// pointer and clicks.
+// pointer and clicks. The chart draws the axes; the bars are drawn at the resolution of
+// the plot (AadtBarLayout), so that a million bars cost no more than the plot's width.
 class AadtChartWidget final : public QChartView, public AadtChartView
 {
     Q_OBJECT
@@ -35,8 +38,11 @@ public:
     int barAt(const QPoint& viewportPoint);
     // The centre of a bar's top edge in viewport coordinates (for tests and tools).
     QPoint barTop(int index);
-    QBarSeries* series() const { return m_series; }
     QValueAxis* valueAxis() const { return m_valueAxis; }
+    // Where the bars drawn now lie, in the chart's coordinates.
+    AadtBarLayout barLayout() const;
+    // The bars drawn in yellow.
+    const std::vector<int>& highlightedBars() const { return m_yellow; }
 
 signals:
     // The pointer moved over the chart; barIndex is -1 over empty chart space.
@@ -49,15 +55,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void flushBars() const;
+    void fitAxis();
     void placeTitle();
 
-    QBarSeries* m_series;
-    QBarSet* m_set;
     QBarCategoryAxis* m_categoryAxis;
     QValueAxis* m_valueAxis;
+    ChartBarsItem* m_barsItem;
     ChartTitleItem* m_titleItem;
     QString m_title;
-    // Bars added since the last read; appended at once, as each append relayouts the chart.
-    mutable QList<qreal> m_pending;
+    std::vector<double> m_values;
+    std::vector<int> m_yellow;
+    // The bars the value axis has been fitted to, and that are drawn; the axis is
+    // fitted once for many added bars, as each change relayouts the chart.
+    int m_fittedCount = 0;
 };

@@ -1,9 +1,11 @@
 #include "map/widgets/stationlistwidget.h"
 
 #include "map/stationlistcontroller.h"
+#include "map/stationlistmodel.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -29,6 +31,8 @@ public:
         opt.palette.setColor(QPalette::Text, QColor(255, 0, 0));
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
+        // Nothing of the selection colour shows, not even behind the icon.
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
         painter->fillRect(style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget),
                           QColor(255, 255, 0));
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -36,99 +40,102 @@ public:
 };
 } // namespace
 
+QVariant StationNodeIcons::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DecorationRole)
+        return QIdentityProxyModel::data(index, role);
+    const QVariant image = QIdentityProxyModel::data(index, StationListModel::ImageIndexRole);
+    if (!image.isValid())
+        return {};
+    auto icon = m_icons.find(image.toInt());
+    if (icon == m_icons.end())
+        icon = m_icons.insert(image.toInt(), ImageList::icon(image.toInt()));
+    return *icon;
+}
+
 StationListWidget::StationListWidget(QWidget* parent)
-    : QTreeWidget(parent)
+    : QTableView(parent)
 {
     setObjectName(QStringLiteral("stationTV"));
     setAccessibleName(QStringLiteral("Station list"));
-    setHeaderHidden(true);
-    setColumnCount(1);
-    setRootIsDecorated(false);
-    setIndentation(19);
     setIconSize(QSize(ImageList::IconSize, ImageList::IconSize));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
-    setUniformRowHeights(true);
     setItemDelegate(new StationNodeDelegate(this));
+    // One column as wide as the list, without titles or grid lines.
+    setShowGrid(false);
+    setWordWrap(false);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    // Every node has the height of a node with an icon and a line of text, so that a
+    // million nodes need no measuring.
+    QStyleOptionViewItem node;
+    initViewItemOption(&node);
+    node.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    node.text = QStringLiteral("Station number");
+    node.decorationSize = iconSize();
+    const int rowHeight =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &node, {}, this).height();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Button-face background, and the selection stays visible without the focus.
     QPalette p = palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     setPalette(p);
-    connect(this, &QTreeWidget::itemClicked, this, [this] { emit nodeClicked(); });
+    setModel(&m_nodes);
+    connect(this, &QAbstractItemView::clicked, this, [this] { emit nodeClicked(); });
 }
 
-void StationListWidget::beginUpdate()
+void StationListWidget::showNodes(QAbstractItemModel* nodes)
 {
-    if (m_batchDepth++ == 0)
-        setUpdatesEnabled(false);
-}
-
-void StationListWidget::endUpdate()
-{
-    if (m_batchDepth == 0 || --m_batchDepth > 0)
-        return;
-    if (!m_pending.isEmpty()) {
-        addTopLevelItems(m_pending);
-        m_pending.clear();
-    }
-    setUpdatesEnabled(true);
-}
-
-void StationListWidget::clear()
-{
-    qDeleteAll(m_pending);
-    m_pending.clear();
-    QTreeWidget::clear();
-}
-
-void StationListWidget::addNode(const QString& text, int imageIndex)
-{
-    auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setIcon(0, ImageList::icon(imageIndex));
-    if (m_batchDepth > 0)
-        m_pending << item;
-    else
-        addTopLevelItem(item);
+    m_nodes.setSourceModel(nodes);
 }
 
 int StationListWidget::nodeCount() const
 {
-    return topLevelItemCount() + int(m_pending.size());
+    return m_nodes.rowCount();
 }
 
 int StationListWidget::selectedIndex() const
 {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void StationListWidget::selectNode(int index)
 {
-    QTreeWidgetItem* item = topLevelItem(index);
-    if (!item)
+    const QModelIndex node = m_nodes.index(index, 0);
+    if (!node.isValid())
         return;
-    setCurrentItem(item);
-    scrollToItem(item);
+    setCurrentIndex(node);
+    scrollTo(node);
 }
 
 int StationListWidget::nodeAt(const QPoint& viewportPoint) const
 {
-    QTreeWidgetItem* item = itemAt(viewportPoint);
-    return item ? indexOfTopLevelItem(item) : -1;
+    const QModelIndex node = indexAt(viewportPoint);
+    return node.isValid() ? node.row() : -1;
 }
 
 QString StationListWidget::nodeText(int index) const
 {
-    const QTreeWidgetItem* item = topLevelItem(index);
-    return item ? item->text(0) : QString();
+    return m_nodes.index(index, 0).data().toString();
+}
+
+QRect StationListWidget::nodeRect(int index) const
+{
+    return visualRect(m_nodes.index(index, 0));
 }
 
 void StationListWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
     emit pointerMoved(nodeAt(event->position().toPoint()));
 }

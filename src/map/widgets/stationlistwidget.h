@@ -2,29 +2,46 @@
 
 #include "map/stationlistview.h"
 
-#include <QTreeWidget>
+#include <QHash>
+#include <QIcon>
+#include <QIdentityProxyModel>
+#include <QTableView>
+
+// The nodes of the station list with their icons from the program's image list.
+class StationNodeIcons final : public QIdentityProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    mutable QHash<int, QIcon> m_icons; // by image index
+};
 
 // The station list "stationTV": one flat node per station under a header node, a
 // selected station drawn red on yellow; reports the node under the pointer and clicks.
-class StationListWidget final : public QTreeWidget, public StationListView
+// The nodes come from a model and are rows of one height, so that a list of a million
+// stations is laid out, shown and extended as quickly as one of ten.
+class StationListWidget final : public QTableView, public StationListView
 {
     Q_OBJECT
 
 public:
     explicit StationListWidget(QWidget* parent = nullptr);
 
-    void beginUpdate() override;
-    void endUpdate() override;
-    void clear() override;
-    void addNode(const QString& text, int imageIndex) override;
-    int nodeCount() const override;
+    void showNodes(QAbstractItemModel* nodes) override;
     int selectedIndex() const override;
     void selectNode(int index) override;
     void takeFocus() override { setFocus(Qt::OtherFocusReason); }
 
+    int nodeCount() const;
     // The index of the node at a point of the viewport; -1 for none.
     int nodeAt(const QPoint& viewportPoint) const;
     QString nodeText(int index) const;
+    // A node's rectangle in the viewport.
+    QRect nodeRect(int index) const;
 
 signals:
     // The pointer moved over the list; nodeIndex is -1 over empty space.
@@ -35,6 +52,5 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QList<QTreeWidgetItem*> m_pending; // nodes added in a batch, shown at its end
-    int m_batchDepth = 0;
+    StationNodeIcons m_nodes;
 };
