@@ -184,11 +184,11 @@ void ResultSet::publishRows()
     emit rowsAppended(first, m_rows - 1);
 }
 
-bool ResultSet::readRest(int maxRows, qint64 maxMilliseconds)
+bool ResultSet::readRest(qint64 maxMilliseconds)
 {
     QString failure;
     try {
-        readRows(maxRows, maxMilliseconds);
+        readRows(std::numeric_limits<int>::max(), maxMilliseconds);
     } catch (const StradexError& e) {
         failure = e.message();
     }
@@ -196,16 +196,17 @@ bool ResultSet::readRest(int maxRows, qint64 maxMilliseconds)
     if (done)
         finishReading();
     publishRows();
+    if (!done)
+        return true;
+    const bool wantedLast = m_lastWanted;
+    m_lastWanted = false;
     if (!failure.isEmpty()) {
         emit loadFailed(failure);
         return false;
     }
-    if (done) {
-        if (m_lastWanted)
-            moveTo(m_rows - 1, false);
-        m_lastWanted = false;
-        emit loadFinished(m_rows);
-    }
+    if (wantedLast)
+        moveTo(m_rows - 1, false);
+    emit loadFinished(m_rows);
     return true;
 }
 
@@ -213,7 +214,7 @@ void ResultSet::readBatch()
 {
     if (!m_loading)
         return;
-    if (readRest(std::numeric_limits<int>::max(), BatchMilliseconds) && m_loading)
+    if (readRest(BatchMilliseconds) && m_loading)
         m_batchTimer.start();
 }
 
@@ -222,7 +223,7 @@ bool ResultSet::fetchAll()
     if (!m_loading)
         return true;
     m_batchTimer.stop();
-    return readRest(std::numeric_limits<int>::max(), -1);
+    return readRest(-1);
 }
 
 void ResultSet::appendRow(sqlite3_stmt* stmt)

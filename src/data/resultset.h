@@ -117,7 +117,7 @@ private:
     void readRows(int maxRows, qint64 maxMilliseconds);
     void appendRow(sqlite3_stmt* stmt);
     // Reads on and publishes the new rows; ends the load at the last row or a failure.
-    bool readRest(int maxRows, qint64 maxMilliseconds);
+    bool readRest(qint64 maxMilliseconds);
     void readBatch();
     void publishRows();
     void finishReading();
