@@ -4,6 +4,7 @@
 #include "data/stationfields.h"
 #include "data/widgets/gridindicatorheader.h"
 #include "data/widgets/stationgrid.h"
+#include "dbresource.h"
 #include "platform/recordingseams.h"
 #include "platform/widgets/imagelist.h"
 #include "support/fixturedb.h"
@@ -368,6 +369,47 @@ private slots:
                      photoRequest);
         // The click made the record current.
         QCOMPARE(m_data->resultSet().recNo(), row);
+    }
+
+    // Over every record of every shipped table: a station number shows the colour icon
+    // exactly when clicking it opens photo names (the record's own, or else those of the
+    // station's first record in the table that has some).
+    void photoIconAndClickAgreeOnTheShippedTables()
+    {
+        const QString shipped = m_dir.filePath(QStringLiteral("shipped.db"));
+        if (!QFile::exists(shipped))
+            QVERIFY(QFile::copy(stationDatabaseResource(), shipped));
+        StationData data;
+        data.open(shipped);
+        StationGrid grid(data, {});
+        QSignalSpy photos(&grid, &StationGrid::photoRequested);
+        const int stationColumn = StationField::column(StationField::StationNumber);
+        const int imagesColumn = StationField::column(StationField::Images);
+        int borrowed = 0;
+        const QStringList tables = data.tableCatalog();
+        QCOMPARE(tables.size(), 3);
+        for (const QString& table : tables) {
+            data.setCurrentTable(table);
+            data.runQuery(QueryComposer::selectHead(table));
+            QVERIFY(data.resultSet().fetchAll());
+            const ResultSet& rs = data.resultSet();
+            for (int row = 0; row < rs.recordCount(); ++row) {
+                const QString station = rs.text(row, stationColumn);
+                const bool colourIcon = data.hasPhotos(station);
+                photos.clear();
+                grid.RzDBGrid1CellClick(grid.resultModel()->index(row, stationColumn));
+                QCOMPARE(photos.size(), 1);
+                const QString names = photos.at(0).at(1).toString();
+                if (colourIcon == names.isEmpty())
+                    QFAIL(qPrintable(QStringLiteral("%1, row %2, station %3: icon %4, names \"%5\"")
+                                         .arg(table)
+                                         .arg(row)
+                                         .arg(station, colourIcon ? "colour" : "grey", names)));
+                borrowed += rs.text(row, imagesColumn).isEmpty() && !names.isEmpty();
+            }
+        }
+        // The shipped "all data" holds such records: a station whose other year has photos.
+        QVERIFY(borrowed > 0);
     }
 
     void pointer_data()

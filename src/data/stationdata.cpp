@@ -79,3 +79,10 @@ bool StationData::hasPhotos(const QString& stationNumber)
     }
     return true;
 }
+
+QString StationData::firstPhotoNames(const QString& stationNumber)
+{
+    const QString names = hasPhotos(stationNumber) ? m_lookupQuery.fieldText(0) : QString();
+    m_lookupQuery.close();
+    return names;
+}

@@ -61,6 +61,9 @@ public:
     // True when the station has photo names in the current table. The lookup query
     // stays open after a test that found photos, as the next user of it closes it first.
     bool hasPhotos(const QString& stationNumber);
+    // The photo names of the station's first row with photo names in the current table
+    // (in the table's order), read with the photo-presence statement; "" when it has none.
+    QString firstPhotoNames(const QString& stationNumber);
 
 signals:
     void queryRan(int recordCount);

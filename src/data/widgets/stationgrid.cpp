@@ -7,6 +7,8 @@
 #include "data/widgets/gridindicatorheader.h"
 #include "data/widgets/stationgriddelegate.h"
 #include "platform/addressopener.h"
+#include "platform/messagesink.h"
+#include "platform/stradexerror.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -190,10 +192,22 @@ void StationGrid::RzDBGrid1CellClick(const QModelIndex& index)
             m_links.addresses->open(StationGridRules::reportAddress(m_links.reportServer, text));
         break;
     case StationGridRules::CellAction::RequestPhotos: {
-        // The image names come from the hidden twelfth column of the clicked record.
+        // The image names come from the hidden twelfth column of the clicked record. The
+        // icon shows whether the station has photo names anywhere in the table, so a record
+        // without names of its own opens those of the station's first record that has some.
         const QModelIndex images =
             m_model->index(index.row(), StationField::column(StationField::Images));
-        emit photoRequested(text, images.data(Qt::DisplayRole).toString());
+        QString names = images.data(Qt::DisplayRole).toString();
+        if (names.isEmpty()) {
+            try {
+                names = m_data.firstPhotoNames(text);
+            } catch (const StradexError& e) {
+                if (m_links.messages)
+                    m_links.messages->error(e.message());
+                break;
+            }
+        }
+        emit photoRequested(text, names);
         break;
     }
     case StationGridRules::CellAction::None:
