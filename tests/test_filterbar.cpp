@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -130,6 +131,32 @@ private slots:
         QVERIFY(go->isEnabled());
         QCOMPARE(m_bar->state().valueText(), QStringLiteral("51200"));
         QCOMPARE(m_bar->state().state(), FilterBarState::State::Ready);
+    }
+
+    // Enter in the value box runs the filter exactly when the execute button could.
+    void enterInTheValueBoxExecutes_data()
+    {
+        QTest::addColumn<int>("operatorIndex");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("executions");
+        QTest::newRow("ready") << 5 << "900" << 1;
+        QTest::newRow("nothing typed") << 5 << "" << 0;
+        QTest::newRow("no operator") << 0 << "900" << 0;
+    }
+    void enterInTheValueBoxExecutes()
+    {
+        QFETCH(int, operatorIndex);
+        QFETCH(QString, typed);
+        QFETCH(int, executions);
+        pick(m_bar->columnsCB(), 6);
+        pick(m_bar->operatorsCB(), operatorIndex);
+        QLineEdit* value = m_bar->valuesCB()->lineEdit();
+        value->clear();
+        QTest::keyClicks(value, typed);
+        QSignalSpy executed(m_bar->goSpBtn(), &QToolButton::clicked);
+        QTest::keyClick(value, Qt::Key_Return);
+        QCOMPARE(executed.size(), executions);
+        QCOMPARE(executed.size() == 1, m_bar->goSpBtn()->isEnabled());
     }
 
     // Setting a box from the program is no user change.

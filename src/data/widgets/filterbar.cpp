@@ -6,6 +6,7 @@
 #include "platform/widgets/pixmaps.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -98,6 +99,10 @@ FilterBar::FilterBar(StationData& data, MessageSink& messages, QWidget* parent)
     connect(m_values, &QComboBox::activated, this,
             [this] { valuesCBChange(m_values->currentText()); });
     connect(m_values->lineEdit(), &QLineEdit::textEdited, this, &FilterBar::valuesCBChange);
+    // Enter in the value box runs the filter as the execute button does, when it may.
+    // (The box's own line edit announces returnPressed twice for one key, once from the
+    // box, so the key itself is watched.)
+    m_values->lineEdit()->installEventFilter(this);
 
     m_state.reset();
     showState();
@@ -108,6 +113,16 @@ void FilterBar::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_navigator->move(width() - RecordNavigator::DesignWidth - 4,
                       (height() - m_navigator->height()) / 2);
+}
+
+bool FilterBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_values->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_executeButton->isEnabled())
+            m_executeButton->click();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilterBar::fillColumns(const QStringList& fieldNames)
