@@ -10,6 +10,7 @@
 
 #include <QChart>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -190,6 +191,22 @@ private slots:
         QVERIFY(redPixels > 1000);
         for (int y = top.y() + 1; y < plot.bottom() - 1; ++y)
             QCOMPARE(drawn.pixelColor(column, y), QColor(255, 255, 0));
+    }
+
+    // A fill shows the list from its header, however far the last one was scrolled.
+    void everyFillStartsAtTheHeader()
+    {
+        m_data.runQuery(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "SELECT 'S-' || i AS \"Station Number\", i AS \"AADT\" FROM n"));
+        m_sheet->FillStationList(0, QStringLiteral("many"));
+        QCOMPARE(list()->nodeCount(), 301);
+        list()->scrollToBottom();
+        QVERIFY(list()->verticalScrollBar()->value() > 0);
+        m_sheet->FillStationList(0, QStringLiteral("again"));
+        QCOMPARE(list()->verticalScrollBar()->value(), 0);
+        QCOMPARE(list()->indexAt(QPoint(2, 2)).row(), 0);
+        QCOMPARE(list()->nodeText(0), QStringLiteral("Stations in again"));
     }
 
     void clickOnAStationNodeMarksIt_data()

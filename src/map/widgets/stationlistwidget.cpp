@@ -90,6 +90,8 @@ StationListWidget::StationListWidget(QWidget* parent)
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     setPalette(p);
     setModel(&m_nodes);
+    // Every fill starts at its header, wherever the list was scrolled before.
+    connect(&m_nodes, &QAbstractItemModel::modelReset, this, &QAbstractItemView::scrollToTop);
     connect(this, &QAbstractItemView::clicked, this, [this] { emit nodeClicked(); });
 }
 
