@@ -477,6 +477,43 @@ private slots:
                  m_w->stationData().composer().baseQuery());
     }
 
+    // The title of the column the last title click sorted shows the direction; a filter,
+    // an area or a table change clears it.
+    void sortedColumnShowsItsDirection()
+    {
+        show();
+        const QHeaderView* titles = m_w->RzDBGrid1()->horizontalHeader();
+        const auto shown = [titles]() -> QString {
+            if (!titles->isSortIndicatorShown())
+                return QStringLiteral("none");
+            // The arrow Qt draws: "sort down" for Qt::AscendingOrder.
+            return QStringLiteral("%1 %2")
+                .arg(titles->sortIndicatorSection())
+                .arg(titles->sortIndicatorOrder() == Qt::AscendingOrder ? "down" : "up");
+        };
+        const int aadt = StationField::column(StationField::Aadt);
+        const int number = StationField::column(StationField::StationNumber);
+        QCOMPARE(shown(), QStringLiteral("none"));
+        clickTitle(StationField::Aadt);
+        QCOMPARE(shown(), QStringLiteral("%1 down").arg(aadt));
+        clickTitle(StationField::Aadt);
+        QCOMPARE(shown(), QStringLiteral("%1 up").arg(aadt));
+        clickTitle(StationField::StationNumber);
+        QCOMPARE(shown(), QStringLiteral("%1 down").arg(number));
+        runFilter(6, 5, QStringLiteral("50000"));
+        QCOMPARE(shown(), QStringLiteral("none"));
+        clickTitle(StationField::Aadt);
+        QCOMPARE(shown(), QStringLiteral("%1 up").arg(aadt));
+        clickNode(m_w->TV()->topLevelItem(1));
+        QCOMPARE(shown(), QStringLiteral("none"));
+        clickTitle(StationField::Aadt);
+        QVERIFY(titles->isSortIndicatorShown());
+        QComboBox* tables = m_w->AADTCB();
+        tables->setCurrentIndex(1);
+        emit tables->activated(1);
+        QCOMPARE(shown(), QStringLiteral("none"));
+    }
+
     void badFilterValues_data()
     {
         QTest::addColumn<int>("column");

@@ -418,6 +418,7 @@ void TfrmMainStradex::TVChange(QTreeWidgetItem* node)
     if (!node)
         return;
     runQuery(composeArea(node));
+    m_grid->clearSortIndicator();
     m_filterBar->reset();
     FillStationList(StationField::column(StationField::StationNumber), node->text(0));
 }
@@ -429,6 +430,7 @@ void TfrmMainStradex::TVClick()
     if (!node)
         return;
     runQuery(composeArea(node));
+    m_grid->clearSortIndicator();
     FillStationList(StationField::column(StationField::StationNumber), node->text(0));
 }
 
@@ -437,6 +439,7 @@ void TfrmMainStradex::goSpBtnClick()
     const FilterBarState& filter = m_filterBar->state();
     runQuery(m_data->composer().composeFilter(selectedNodeText(), filter.columnText(),
                                               filter.operatorText(), filter.valueText()));
+    m_grid->clearSortIndicator();
     FillStationList(StationField::column(StationField::StationNumber),
                     QStringLiteral(" query result"));
 }
@@ -444,6 +447,7 @@ void TfrmMainStradex::goSpBtnClick()
 void TfrmMainStradex::RzDBGrid1TitleClick(const QString& fieldName)
 {
     runQuery(m_data->composer().composeTitleSort(fieldName));
+    m_grid->showSortIndicator(fieldName, m_data->composer().sortToggle());
 }
 
 // ---------------------------------------------------------------------------------------

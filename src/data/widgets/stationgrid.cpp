@@ -134,6 +134,26 @@ void StationGrid::layoutColumns()
     }
 }
 
+void StationGrid::showSortIndicator(const QString& fieldName, bool descending)
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_model->headerData(c, Qt::Horizontal).toString() == fieldName) {
+            // The arrow points up over an ascending column and down over a descending one.
+            // Qt draws its "sort down" arrow for Qt::AscendingOrder, hence the swap.
+            horizontalHeader()->setSortIndicator(c, descending ? Qt::AscendingOrder
+                                                               : Qt::DescendingOrder);
+            horizontalHeader()->setSortIndicatorShown(true);
+            return;
+        }
+    }
+    clearSortIndicator();
+}
+
+void StationGrid::clearSortIndicator()
+{
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
 QPoint StationGrid::rawCellAt(const QPoint& gridPos) const
 {
     const QHeaderView* titles = horizontalHeader();

@@ -35,6 +35,10 @@ public:
     // The column layout after every load: every column 100 wide, Location 300, AADT
     // Report 200, Images hidden.
     void layoutColumns();
+    // The title of the field that the last title click sorted shows the sort's direction;
+    // an area, a filter or a table change clears it.
+    void showSortIndicator(const QString& fieldName, bool descending);
+    void clearSortIndicator();
     // Shading of every other row, in the grid's alternate colour.
     void setRowShading(bool on) { setAlternatingRowColors(on); }
 
