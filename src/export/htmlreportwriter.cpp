@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <charconv>
@@ -573,11 +574,7 @@ void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& 
     reportProgress(m_progress, 0, total);
     // However the walk ends, the query is closed after it: the next query run would
     // close it anyway, but a walk cut short would hold its statement until then.
-    struct Closing
-    {
-        Cursor& query;
-        ~Closing() { query.close(); }
-    } closing{query};
+    const auto closing = qScopeGuard([&query] { query.close(); });
     query.open();
     const Layout layout = layoutOf(query);
     const Addresses addresses(m_config);

@@ -214,6 +214,42 @@ struct TableFile
     qint64 size;
 };
 
+// One checked row into a table, each value stored as the program reads it.
+void writeRow(TableWriter& w, const std::string_view (&v)[StationSchema::ColumnCount],
+              double latitude, double longitude, qint64 aadt, std::optional<qint64> postInteger,
+              std::optional<double> postReal)
+{
+    for (int c = 0; c < StationSchema::ColumnCount; ++c) {
+        switch (c) {
+        case Latitude:
+            w.setReal(c, latitude);
+            break;
+        case Longitude:
+            w.setReal(c, longitude);
+            break;
+        case Aadt:
+            w.setInteger(c, aadt);
+            break;
+        case MilePost:
+            if (postInteger)
+                w.setInteger(c, *postInteger);
+            else if (postReal)
+                w.setReal(c, *postReal);
+            else if (v[c].empty())
+                w.setNull(c);
+            else
+                w.setText(c, v[c].data(), qsizetype(v[c].size()));
+            break;
+        default:
+            if (v[c].empty())
+                w.setNull(c);
+            else
+                w.setText(c, v[c].data(), qsizetype(v[c].size()));
+        }
+    }
+    w.insertRow();
+}
+
 class Build
 {
 public:
@@ -231,6 +267,10 @@ private:
     std::vector<TableFile> listTables() const;
     void readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                    const Stations* earlier, const QString& earlierTable);
+    std::vector<qsizetype> readHeader(const CsvReader& csv, const TableFile& t);
+    void compareYears(const TableFile& t, qint64 line, std::string_view station,
+                      const StationRecord& b, const StationRecord& record,
+                      const QString& earlierTable);
     void checkPositions(const TableFile& t);
     void report(Severity severity, const TableFile& t, qint64 line, std::string_view station,
                 const char* rule, const QString& message);
@@ -398,16 +438,10 @@ BuildSummary Build::run()
     return m_summary;
 }
 
-void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
-                      const Stations* earlier, const QString& earlierTable)
+// Where each of the twelve columns is in the header row the reader stands on; an extra
+// column is a warning, a missing or doubled one an error that stops the build.
+std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& t)
 {
-    CsvReader csv(t.path);
-    if (!csv.next())
-        throw StradexError(QStringLiteral("%1: the file is empty (it needs a header row "
-                                          "naming the twelve columns)")
-                               .arg(t.path));
-
-    // The header: where each of the twelve columns is.
     const QStringList& names = StationSchema::columnNames();
     std::vector<qsizetype> at(StationSchema::ColumnCount, -1);
     for (qsizetype i = 0; i < csv.fieldCount(); ++i) {
@@ -442,6 +476,67 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                 .arg(csv.line())
                 .arg(missing.size() > 1 ? QStringLiteral("s") : QString())
                 .arg(missing.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+    return at;
+}
+
+// The warnings for a station whose values differ from its record of the year before.
+void Build::compareYears(const TableFile& t, qint64 line, std::string_view station,
+                         const StationRecord& b, const StationRecord& record,
+                         const QString& earlierTable)
+{
+    const auto warning = [&](const char* rule, const QString& message) {
+        report(Severity::Warning, t, line, station, rule, message);
+    };
+    const QString was = QStringLiteral("\"%1\"").arg(earlierTable);
+    if (b.aadt >= 0 && m_options.bands.exceeds(b.aadt, record.aadt))
+        warning("aadt-change",
+                QStringLiteral("AADT %1 in %2, %3 here: a change of %4 %, "
+                               "more than the %5 % allowed from %1")
+                    .arg(b.aadt)
+                    .arg(was)
+                    .arg(record.aadt)
+                    .arg(b.aadt == 0
+                             ? QStringLiteral("more than 100")
+                             : QString::number(std::llabs(record.aadt - b.aadt) * 100 / b.aadt))
+                    .arg(m_options.bands.allowedPercent(b.aadt)));
+    const auto name = [](const Names& n, int id) {
+        return id < 0 ? QStringLiteral("none") : QStringLiteral("\"%1\"").arg(text(n.name(id)));
+    };
+    if (b.county != record.county)
+        warning("county-changed",
+                QStringLiteral("county %1 in %2, %3 here")
+                    .arg(name(m_counties, b.county), was, name(m_counties, record.county)));
+    if (b.municipality != record.municipality)
+        warning("municipality-changed", QStringLiteral("municipality %1 in %2, %3 here")
+                                            .arg(name(m_municipalities, b.municipality), was,
+                                                 name(m_municipalities, record.municipality)));
+    if (b.route != record.route)
+        warning("route-changed",
+                QStringLiteral("route %1 in %2, %3 here")
+                    .arg(name(m_routes, b.route), was, name(m_routes, record.route)));
+    const auto post = [&](const StationRecord& r) {
+        return r.post == StationRecord::Post::None     ? QStringLiteral("none")
+               : r.post == StationRecord::Post::Number ? QString::number(r.postNumber)
+                                                       : name(m_posts, r.postText);
+    };
+    if (b.post != record.post ||
+        (b.post == StationRecord::Post::Number && b.postNumber != record.postNumber) ||
+        (b.post == StationRecord::Post::Text && b.postText != record.postText))
+        warning("mile-post-changed",
+                QStringLiteral("mile post %1 in %2, %3 here").arg(post(b), was, post(record)));
+}
+
+void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
+                      const Stations* earlier, const QString& earlierTable)
+{
+    CsvReader csv(t.path);
+    if (!csv.next())
+        throw StradexError(QStringLiteral("%1: the file is empty (it needs a header row "
+                                          "naming the twelve columns)")
+                               .arg(t.path));
+
+    const std::vector<qsizetype> at = readHeader(csv, t);
+    const QStringList& names = StationSchema::columnNames();
     const qsizetype fieldCount = csv.fieldCount();
 
     qint64 rows = 0;
@@ -590,54 +685,8 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                 // A station of the year before is counted among all stations already.
                 if (!earlier || before == earlier->end())
                     m_allStations.insert(it->first);
-                if (earlier && !rowError) {
-                    if (before != earlier->end() && !before->second.hasError) {
-                        const StationRecord& b = before->second;
-                        const QString was = QStringLiteral("\"%1\"").arg(earlierTable);
-                        if (b.aadt >= 0 && m_options.bands.exceeds(b.aadt, record.aadt))
-                            warning("aadt-change",
-                                    QStringLiteral("AADT %1 in %2, %3 here: a change of %4 %, "
-                                                   "more than the %5 % allowed from %1")
-                                        .arg(b.aadt)
-                                        .arg(was)
-                                        .arg(record.aadt)
-                                        .arg(b.aadt == 0 ? QStringLiteral("more than 100")
-                                                         : QString::number(
-                                                               std::llabs(record.aadt - b.aadt) *
-                                                               100 / b.aadt))
-                                        .arg(m_options.bands.allowedPercent(b.aadt)));
-                        const auto name = [](const Names& n, int id) {
-                            return id < 0 ? QStringLiteral("none")
-                                          : QStringLiteral("\"%1\"").arg(text(n.name(id)));
-                        };
-                        if (b.county != record.county)
-                            warning("county-changed", QStringLiteral("county %1 in %2, %3 here")
-                                                          .arg(name(m_counties, b.county), was,
-                                                               name(m_counties, record.county)));
-                        if (b.municipality != record.municipality)
-                            warning("municipality-changed",
-                                    QStringLiteral("municipality %1 in %2, %3 here")
-                                        .arg(name(m_municipalities, b.municipality), was,
-                                             name(m_municipalities, record.municipality)));
-                        if (b.route != record.route)
-                            warning("route-changed", QStringLiteral("route %1 in %2, %3 here")
-                                                         .arg(name(m_routes, b.route), was,
-                                                              name(m_routes, record.route)));
-                        const auto post = [&](const StationRecord& r) {
-                            return r.post == StationRecord::Post::None ? QStringLiteral("none")
-                                   : r.post == StationRecord::Post::Number
-                                       ? QString::number(r.postNumber)
-                                       : name(m_posts, r.postText);
-                        };
-                        if (b.post != record.post ||
-                            (b.post == StationRecord::Post::Number &&
-                             b.postNumber != record.postNumber) ||
-                            (b.post == StationRecord::Post::Text && b.postText != record.postText))
-                            warning("mile-post-changed",
-                                    QStringLiteral("mile post %1 in %2, %3 here")
-                                        .arg(post(b), was, post(record)));
-                    }
-                }
+                if (earlier && !rowError && before != earlier->end() && !before->second.hasError)
+                    compareYears(t, line, station, before->second, record, earlierTable);
             }
         }
 
@@ -645,37 +694,8 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
             continue;
         // The row's values, each stored as the program reads it.
         for (TableWriter* w : {&table, all}) {
-            if (!w)
-                continue;
-            for (int c = 0; c < StationSchema::ColumnCount; ++c) {
-                switch (c) {
-                case Latitude:
-                    w->setReal(c, *latitude);
-                    break;
-                case Longitude:
-                    w->setReal(c, *longitude);
-                    break;
-                case Aadt:
-                    w->setInteger(c, *aadt);
-                    break;
-                case MilePost:
-                    if (postInteger)
-                        w->setInteger(c, *postInteger);
-                    else if (postReal)
-                        w->setReal(c, *postReal);
-                    else if (v[c].empty())
-                        w->setNull(c);
-                    else
-                        w->setText(c, v[c].data(), qsizetype(v[c].size()));
-                    break;
-                default:
-                    if (v[c].empty())
-                        w->setNull(c);
-                    else
-                        w->setText(c, v[c].data(), qsizetype(v[c].size()));
-                }
-            }
-            w->insertRow();
+            if (w)
+                writeRow(*w, v, *latitude, *longitude, *aadt, postInteger, postReal);
         }
         ++rows;
     }
