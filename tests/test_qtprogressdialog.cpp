@@ -29,6 +29,25 @@ private slots:
     }
     void cleanup() { m_parent.reset(); }
 
+    // Reading of unknown length, then counted work: one window, its bar first busy,
+    // then filled as the work goes on.
+    void unknownAmountThenCountedWork()
+    {
+        QtProgressDialog progress(m_parent.get());
+        progress.begin(Text);
+        QVERIFY(progress.advance(0, 0));
+        QTest::qSleep(QtProgressDialog::ShowAfterMs + 100);
+        QVERIFY(progress.advance(0, 0));
+        QProgressDialog* window = progress.window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->maximum(), 0);
+        QVERIFY(progress.advance(1, 4));
+        QCOMPARE(window->maximum(), QtProgressDialog::BarSteps);
+        QCOMPARE(window->value(), QtProgressDialog::BarSteps / 4);
+        QVERIFY(window->isVisible());
+        progress.end();
+    }
+
     void quickOperationShowsNothing()
     {
         QtProgressDialog progress(m_parent.get());
@@ -48,26 +67,36 @@ private slots:
     void slowOperationShowsAndCancels_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("Cancel button") << "button";
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("close box") << "close";
+        QTest::addColumn<qint64>("total"); // 0: the amount of work is not known
+        QTest::newRow("Cancel button") << "button" << qint64(10);
+        QTest::newRow("Escape") << "escape" << qint64(10);
+        QTest::newRow("close box") << "close" << qint64(10);
+        QTest::newRow("Cancel button, amount not known") << "button" << qint64(0);
+        QTest::newRow("Escape, amount not known") << "escape" << qint64(0);
     }
     void slowOperationShowsAndCancels()
     {
         QFETCH(QString, way);
+        QFETCH(qint64, total);
         QtProgressDialog progress(m_parent.get());
         progress.begin(Text);
-        QVERIFY(progress.advance(0, 10));
+        QVERIFY(progress.advance(0, total));
         // Busy, without handling events, for longer than the window waits.
         QTest::qSleep(QtProgressDialog::ShowAfterMs + 100);
-        QVERIFY(progress.advance(1, 10));
+        QVERIFY(progress.advance(total ? 1 : 0, total));
         QProgressDialog* window = progress.window();
         QVERIFY(window->isVisible());
         QCOMPARE(window->labelText(), Text);
-        QCOMPARE(window->value(), QtProgressDialog::BarSteps / 10);
+        if (total) {
+            QCOMPARE(window->value(), QtProgressDialog::BarSteps / 10);
+        } else {
+            // A bar that only says that work goes on.
+            QCOMPARE(window->minimum(), 0);
+            QCOMPARE(window->maximum(), 0);
+        }
         QCOMPARE(window->parentWidget(), m_parent.get());
         QCOMPARE(window->windowModality(), Qt::WindowModal);
-        QVERIFY(progress.advance(2, 10));
+        QVERIFY(progress.advance(total ? 2 : 0, total));
 
         // The user's action waits in the event queue until the next report handles it.
         if (way == QLatin1String("button")) {
@@ -81,9 +110,9 @@ private slots:
         } else {
             QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
         }
-        QVERIFY(!progress.advance(3, 10));
+        QVERIFY(!progress.advance(total ? 3 : 0, total));
         QVERIFY(!window->isVisible());
-        QVERIFY(!progress.advance(4, 10));
+        QVERIFY(!progress.advance(total ? 4 : 0, total));
         progress.end();
         QVERIFY(!progress.window());
     }

@@ -572,6 +572,61 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 100);
     }
 
+    // A selection still being read when the file is chosen is read to its end under the
+    // progress window, its bar busy as the count is not known; every row is written.
+    // Cancelled while reading, nothing is written and the reading goes on in the
+    // background.
+    void exportWhileTheSelectionIsRead_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("carried out") << false;
+        QTest::newRow("cancelled while reading") << true;
+    }
+    void exportWhileTheSelectionIsRead()
+    {
+        QFETCH(bool, cancel);
+        const int total = 3 * ResultSet::FirstBatchRows;
+        const QString database = m_dir.filePath(QStringLiteral("many.db"));
+        if (!QFile::exists(database))
+            create(database,
+                   {QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns(),
+                    QStringLiteral("INSERT INTO \"all data\" WITH RECURSIVE c(i) AS (SELECT 1 "
+                                   "UNION ALL SELECT i + 1 FROM c WHERE i < %1) SELECT "
+                                   "printf('%07d', i), '00000202__', 1.5, 'MAIN ST', 'OAK RD', "
+                                   "40.5, -74.5, i, 'r.html', 'Town', 'County', NULL FROM c")
+                        .arg(total)});
+        Fixture f(database);
+        QVERIFY(f.rows.isLoading());
+        const QString path = out(QStringLiteral("many.xml"));
+        f.window.dialog.inner.answer = path;
+        if (cancel)
+            f.window.progress.cancelWhen = [](qint64, qint64 all) { return all == 0; };
+
+        QCOMPARE(f.exporter.ExportSelection(ExportKind::Xml), !cancel);
+        const QList<RecordingProgressDialog::Report>& reports = f.window.progress.reports;
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.first().total, 0);
+        QCOMPARE(f.window.progress.ends, 1);
+        if (cancel) {
+            QCOMPARE(reports.size(), 1);
+            QCOMPARE(f.window.panels[3], QStringLiteral("Saving cancelled"));
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(f.rows.isLoading());
+            QSignalSpy finished(&f.rows, &ResultSet::loadFinished);
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(f.rows.recordCount(), total);
+        } else {
+            QVERIFY(!f.rows.isLoading());
+            QCOMPARE(reports.last().total, total);
+            QCOMPARE(reports.last().done, total);
+            QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().count("<ROW "), total);
+        }
+        QCOMPARE(f.rows.recNo(), 3);
+    }
+
     // The HTML report writes its assets first: those written before the failure stay,
     // whole; the page and the feed are written only together.
     void failures_data()

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 Q_DECLARE_METATYPE(FieldType)
@@ -573,6 +574,33 @@ private slots:
         QCOMPARE(rs.recNo(), total - 1);
         QCOMPARE(ran.count(), 1);
         QVERIFY(rs.fetchAll()); // nothing left: no second count
+        QCOMPARE(ran.count(), 1);
+
+        // Read in slices with a say before each: stopped, the load goes on in the
+        // background; carried on, every row is there and the count is told once.
+        data.runQuery(statement);
+        QList<int> asked;
+        const auto stopAtOnce = [&](int rowsRead) {
+            asked << rowsRead;
+            return false;
+        };
+        QCOMPARE(rs.fetchAll(stopAtOnce), ResultSet::FetchOutcome::Stopped);
+        QCOMPARE(asked, QList<int>{ResultSet::FirstBatchRows});
+        QVERIFY(rs.isLoading());
+        QVERIFY(ran.wait(10000));
+        QCOMPARE(rs.recordCount(), total);
+        data.runQuery(statement);
+        ran.clear();
+        asked.clear();
+        const auto carryOn = [&](int rowsRead) {
+            asked << rowsRead;
+            return true;
+        };
+        QCOMPARE(rs.fetchAll(carryOn), ResultSet::FetchOutcome::Complete);
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.first(), ResultSet::FirstBatchRows);
+        QVERIFY(std::is_sorted(asked.cbegin(), asked.cend()));
+        QCOMPARE(rs.recordCount(), total);
         QCOMPARE(ran.count(), 1);
 
         // A move made while the rest is read cancels the wish.

@@ -226,6 +226,20 @@ bool ResultSet::fetchAll()
     return readRest(-1);
 }
 
+ResultSet::FetchOutcome ResultSet::fetchAll(const std::function<bool(int rowsRead)>& carryOn)
+{
+    m_batchTimer.stop();
+    while (m_loading) {
+        if (!carryOn(m_rows)) {
+            m_batchTimer.start();
+            return FetchOutcome::Stopped;
+        }
+        if (!readRest(SliceMilliseconds))
+            return FetchOutcome::Failed;
+    }
+    return FetchOutcome::Complete;
+}
+
 void ResultSet::appendRow(sqlite3_stmt* stmt)
 {
     std::uint64_t* row = appendFixedRow();

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,17 @@ public:
     // Reads every row not read yet, at once, and closes the query. False when reading
     // failed (loadFailed has told why).
     bool fetchAll();
+    enum class FetchOutcome
+    {
+        Complete,
+        Failed,
+        Stopped
+    };
+    // Reads every row not read yet in slices of SliceMilliseconds, asking `carryOn` with
+    // the rows read so far before each slice. When it answers false the reading stops
+    // there and goes on in the background as before (Stopped).
+    static constexpr int SliceMilliseconds = 50;
+    FetchOutcome fetchAll(const std::function<bool(int rowsRead)>& carryOn);
     void close();
     bool isOpen() const { return m_open; }
     // True while rows remain to be read; recordCount() is then the rows read so far.

@@ -140,17 +140,26 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
         }
         const QString path = dialog.fileName();
         const qint64 start = m_clock();
-        // Every row of the selection is exported, and the report runs the station query's
-        // statement again: a result still being read (it went on while the dialog was
-        // open) is read to its end first. A failure there has been told already.
-        if (!rows.fetchAll()) {
-            m_host.setPanelText(3, QString());
-            return false;
-        }
         try {
-            // Open while the file is written; closed before the outcome is told.
+            // Open while the rows are read and the file is written; closed before the
+            // outcome is told.
             const ProgressWindow window(m_host.progressDialog(), kind);
-            write(kind, path, window.progress());
+            // Every row of the selection is exported, and the report runs the station
+            // query's statement again: a result still being read (it went on while the
+            // dialog was open) is read to its end first, with the bar busy, as the
+            // number of rows is not known yet. A failure there has been told already.
+            const ExportProgress progress = window.progress();
+            const auto carryOn = [&progress](int) { return progress(0, 0); };
+            switch (rows.fetchAll(carryOn)) {
+            case ResultSet::FetchOutcome::Complete:
+                break;
+            case ResultSet::FetchOutcome::Stopped:
+                throw ExportCancelled();
+            case ResultSet::FetchOutcome::Failed:
+                m_host.setPanelText(3, QString());
+                return false;
+            }
+            write(kind, path, progress);
         } catch (const ExportCancelled&) {
             cancelled = true;
         } catch (const StradexError& e) {

@@ -12,8 +12,10 @@ public:
 
     // An operation starts; the text names it ("Saving the Excel sheet…").
     virtual void begin(const QString& text) = 0;
-    // `done` of `total` steps are complete. While the window shows, the user's clicks
-    // are handled here. Returns false once the user has cancelled the operation.
+    // `done` of `total` steps are complete; a total of 0 says that the amount of work is
+    // not known yet, and the bar only shows that work goes on. While the window shows,
+    // the user's clicks are handled here. Returns false once the user has cancelled the
+    // operation.
     virtual bool advance(qint64 done, qint64 total) = 0;
     // The operation has ended, however; the window closes.
     virtual void end() = 0;

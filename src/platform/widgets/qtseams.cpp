@@ -81,12 +81,17 @@ void QtProgressDialog::begin(const QString& text)
     m_window->setMinimumWidth(360);
     m_window->setWindowModality(Qt::WindowModal);
     m_window->setMinimumDuration(ShowAfterMs);
+    m_started.start();
 }
 
 bool QtProgressDialog::advance(qint64 done, qint64 total)
 {
     if (!m_window)
         return true;
+    if (total <= 0)
+        return advanceUnknown();
+    if (m_window->maximum() == 0)
+        m_window->setRange(0, BarSteps);
     const qint64 part =
         total > 0 ? std::clamp<qint64>(done, 0, total) * BarSteps / total : BarSteps;
     if (int(part) != m_value && !m_window->wasCanceled()) {
@@ -95,6 +100,22 @@ bool QtProgressDialog::advance(qint64 done, qint64 total)
         // waiting, the Cancel button's click among them.
         m_window->setValue(m_value);
     }
+    return !m_window->wasCanceled();
+}
+
+bool QtProgressDialog::advanceUnknown()
+{
+    if (m_window->maximum() != 0) {
+        // A bar without range moves to and fro.
+        m_window->setRange(0, 0);
+        m_value = -1;
+    }
+    // The window's own timer waits for the event loop, which does not run here.
+    if (!m_window->isVisible() && !m_window->wasCanceled() && m_started.elapsed() >= ShowAfterMs)
+        m_window->show();
+    // Only while the window shows, as it then keeps the user's clicks from the parent.
+    if (m_window->isVisible())
+        QCoreApplication::processEvents();
     return !m_window->wasCanceled();
 }
 

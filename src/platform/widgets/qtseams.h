@@ -5,6 +5,7 @@
 #include "platform/progressdialog.h"
 #include "platform/savedialog.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QWidget>
@@ -82,7 +83,10 @@ public:
     QProgressDialog* window() const { return m_window; }
 
 private:
+    bool advanceUnknown();
+
     QPointer<QWidget> m_parent;
     QPointer<QProgressDialog> m_window;
+    QElapsedTimer m_started;
     int m_value = -1; // the bar's value at the last update
 };
