@@ -156,7 +156,9 @@ public:
     void goSpBtnClick()
     {
         const FilterBarState& filter = filterBar.state();
-        data.runQuery(data.composer().composeFilter(navigator.selectedText(), filter.columnText(),
+        const QTreeWidgetItem* node = navigator.currentItem();
+        const AreaKind area = node ? AreaNavigator::kindOf(node) : AreaKind::County;
+        data.runQuery(data.composer().composeFilter(area, filter.columnText(),
                                                     filter.operatorText(), filter.valueText()));
     }
     void RzDBGrid1TitleClick(const QString& field)
@@ -417,8 +419,8 @@ QString filterStatement(Browser& b)
 {
     QueryComposer c;
     c.composeArea(b.table(), AreaKind::AllCounties, {}, {});
-    return c.composeFilter(QString::fromLatin1(QueryComposer::AllCountiesText),
-                           QStringLiteral("AADT"), QStringLiteral(">="), QStringLiteral("50000"));
+    return c.composeFilter(AreaKind::AllCounties, QStringLiteral("AADT"), QStringLiteral(">="),
+                           QStringLiteral("50000"));
 }
 
 void FilterColumn(benchmark::State& state, long long rows)

@@ -477,6 +477,65 @@ private slots:
                  m_w->stationData().composer().baseQuery());
     }
 
+    // A county and a municipality named like the root are areas like any other: each
+    // shows its own stations, and a filter narrows them.
+    void areasNamedLikeTheRoot()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("all-counties.dat"));
+        const QStringList counties =
+            m_ref->column(QStringLiteral("select distinct(county_descr) from \"all data\""));
+        const QString municipality =
+            m_ref
+                ->column(QStringLiteral(
+                             "select municipality_descr from \"all data\" where county_descr = ?"),
+                         {counties.at(1)})
+                .first();
+        if (!QFile::exists(db)) {
+            QVERIFY(QFile::copy(m_db, db));
+            QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+            Database handle;
+            handle.open(db);
+            handle.execute(QStringLiteral("UPDATE \"all data\" SET county_descr = 'All Counties' "
+                                          "WHERE county_descr = '%1'")
+                               .arg(counties.at(0)));
+            handle.execute(QStringLiteral("UPDATE \"all data\" SET municipality_descr = 'All "
+                                          "Counties' WHERE county_descr = '%1' AND "
+                                          "municipality_descr = '%2'")
+                               .arg(counties.at(1), municipality));
+        }
+        const int inCounty =
+            m_ref->count(QStringLiteral("select count(*) from \"all data\" where county_descr = ?"),
+                         {counties.at(0)});
+        const int inMunicipality =
+            m_ref->count(QStringLiteral("select count(*) from \"all data\" where county_descr = ? "
+                                        "and municipality_descr = ?"),
+                         {counties.at(1), municipality});
+        QVERIFY(inCounty > 0 && inMunicipality > 0 && inCounty + inMunicipality < 1997);
+
+        open(db);
+        show();
+        AreaNavigator* tv = m_w->TV();
+        QTreeWidgetItem* county = tv->topLevelItem(1);
+        QCOMPARE(county->text(0), QStringLiteral("All Counties"));
+        QTreeWidgetItem* town = nullptr;
+        for (int i = 0; i < tv->topLevelItem(2)->childCount(); ++i)
+            if (tv->topLevelItem(2)->child(i)->text(0) == QLatin1String("All Counties"))
+                town = tv->topLevelItem(2)->child(i);
+        QVERIFY(town);
+
+        const QList<std::pair<QTreeWidgetItem*, int>> areas = {{county, inCounty},
+                                                               {town, inMunicipality}};
+        for (const auto& [node, count] : areas) {
+            clickNode(node);
+            QCOMPARE(rows().recordCount(), count);
+            runFilter(6, 5, QStringLiteral("0")); // AADT >= 0: every station of the area
+            QCOMPARE(m_messages.errors, QStringList());
+            QCOMPARE(rows().recordCount(), count);
+        }
+        clickNode(tv->root());
+        QCOMPARE(rows().recordCount(), 1997);
+    }
+
     // The title of the column the last title click sorted shows the direction; a filter,
     // an area or a table change clears it.
     void sortedColumnShowsItsDirection()

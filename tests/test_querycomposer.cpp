@@ -22,22 +22,20 @@ private slots:
 
     void nodeKinds_data()
     {
+        QTest::addColumn<bool>("isRoot");
         QTest::addColumn<bool>("hasChildren");
-        QTest::addColumn<QString>("text");
         QTest::addColumn<AreaKind>("kind");
-        QTest::newRow("root") << false << "All Counties" << AreaKind::AllCounties;
-        QTest::newRow("root text is case-sensitive")
-            << false << "all counties" << AreaKind::Municipality;
-        QTest::newRow("county") << true << "Bramton" << AreaKind::County;
-        QTest::newRow("municipality") << false << "Town" << AreaKind::Municipality;
-        QTest::newRow("a county named All Counties") << true << "All Counties" << AreaKind::County;
+        QTest::newRow("root") << true << false << AreaKind::AllCounties;
+        QTest::newRow("root with children") << true << true << AreaKind::AllCounties;
+        QTest::newRow("county") << false << true << AreaKind::County;
+        QTest::newRow("municipality") << false << false << AreaKind::Municipality;
     }
     void nodeKinds()
     {
+        QFETCH(bool, isRoot);
         QFETCH(bool, hasChildren);
-        QFETCH(QString, text);
         QFETCH(AreaKind, kind);
-        QCOMPARE(QueryComposer::areaKind(hasChildren, text), kind);
+        QCOMPARE(QueryComposer::areaKind(isRoot, hasChildren), kind);
     }
 
     void areaComposition_data()
@@ -83,7 +81,7 @@ private slots:
         QueryComposer c;
         // A filter before the area change is dropped by it.
         c.composeArea(QStringLiteral("ALL DATA"), AreaKind::County, QStringLiteral("X"), {});
-        c.composeFilter(QStringLiteral("X"), QStringLiteral("AADT"), QStringLiteral(">"),
+        c.composeFilter(AreaKind::County, QStringLiteral("AADT"), QStringLiteral(">"),
                         QStringLiteral("5"));
         QTEST(c.composeArea(QStringLiteral("ALL DATA"), kind, county, municipality), "statement");
         QTEST(c.baseQuery(), "base");
@@ -94,7 +92,6 @@ private slots:
     void filterComposition_data()
     {
         QTest::addColumn<AreaKind>("kind");
-        QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("value");
@@ -102,40 +99,34 @@ private slots:
         QTest::addColumn<QString>("current");
 
         QTest::newRow("like for all counties")
-            << AreaKind::AllCounties << "All Counties"
-            << "Station Number"
+            << AreaKind::AllCounties << "Station Number"
             << "like"
             << "20" << H + " where\"Station Number\" like '%20%' order by \"Station Number\""
             << H + " where\"Station Number\" like '%20%'";
         QTest::newRow("comparison on a county")
-            << AreaKind::County << "Bramton"
-            << "AADT"
+            << AreaKind::County << "AADT"
             << ">="
             << "50000"
             << H + " where   county_descr='Bramton' and \"AADT\" >= '50000' order by \"AADT\""
             << H + " where   county_descr='Bramton' and \"AADT\" >= '50000'";
         QTest::newRow("equals on a municipality")
-            << AreaKind::Municipality << "Town"
-            << "SRI"
+            << AreaKind::Municipality << "SRI"
             << "="
             << "00000202__"
             << H + " where  county_descr = 'Bramton' and municipality_descr ='Town' and \"SRI\" = '00000202__' order by \"SRI\""
             << H + " where  county_descr = 'Bramton' and municipality_descr ='Town' and \"SRI\" = '00000202__'";
         QTest::newRow("LIKE in capitals is not like")
-            << AreaKind::AllCounties << "All Counties"
-            << "County"
+            << AreaKind::AllCounties << "County"
             << "LIKE"
             << "B" << H + " where\"County\" LIKE 'B' order by \"County\""
             << H + " where\"County\" LIKE 'B'";
         QTest::newRow("a value that tries to rewrite the statement")
-            << AreaKind::AllCounties << "All Counties"
-            << "County"
+            << AreaKind::AllCounties << "County"
             << "="
             << "x' or '1'='1" << H + " where\"County\" = 'x'' or ''1''=''1' order by \"County\""
             << H + " where\"County\" = 'x'' or ''1''=''1'";
         QTest::newRow("a column name with a double quote")
-            << AreaKind::AllCounties << "All Counties"
-            << "Odd\"Name"
+            << AreaKind::AllCounties << "Odd\"Name"
             << "="
             << "1" << H + " where\"Odd\"\"Name\" = '1' order by \"Odd\"\"Name\""
             << H + " where\"Odd\"\"Name\" = '1'";
@@ -143,7 +134,6 @@ private slots:
     void filterComposition()
     {
         QFETCH(AreaKind, kind);
-        QFETCH(QString, node);
         QFETCH(QString, column);
         QFETCH(QString, op);
         QFETCH(QString, value);
@@ -152,9 +142,9 @@ private slots:
                       QStringLiteral("Town"));
         const QString base = c.baseQuery();
         // A second filter replaces the first.
-        c.composeFilter(node, QStringLiteral("County"), QStringLiteral("="),
+        c.composeFilter(kind, QStringLiteral("County"), QStringLiteral("="),
                         QStringLiteral("first"));
-        QTEST(c.composeFilter(node, column, op, value), "statement");
+        QTEST(c.composeFilter(kind, column, op, value), "statement");
         QTEST(c.currentQuery(), "current");
         QCOMPARE(c.baseQuery(), base);
     }
@@ -168,7 +158,7 @@ private slots:
         // One toggle for all columns: another column continues the alternation.
         QCOMPARE(c.composeTitleSort(QStringLiteral("County")), H + " order by \"County\" DESC");
         const QString filtered = H + " where\"AADT\" > '100'";
-        c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("AADT"), QStringLiteral(">"),
+        c.composeFilter(AreaKind::AllCounties, QStringLiteral("AADT"), QStringLiteral(">"),
                         QStringLiteral("100"));
         QCOMPARE(c.composeTitleSort(QStringLiteral("Location")),
                  filtered + " order by \"Location\" ASC");

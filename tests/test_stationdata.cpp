@@ -388,13 +388,13 @@ private slots:
 
         c.composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {});
         QCOMPARE(
-            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
+            data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("County"),
                                           QStringLiteral("="), QStringLiteral("x' or '1'='1"))),
             0);
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"),
-                                               QStringLiteral("Municipality"),
-                                               QStringLiteral("like"), QStringLiteral("'s L"))),
-                 1);
+        QCOMPARE(
+            data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("Municipality"),
+                                          QStringLiteral("like"), QStringLiteral("'s L"))),
+            1);
     }
 
     void runnerOrdersAndFilters()
@@ -414,28 +414,25 @@ private slots:
         QCOMPARE(counties, QStringList({"Bramton", "Bramton", "Calder", "O'Hara", "O'Hara"}));
 
         // A numeric filter compares numbers although the value is quoted.
-        QCOMPARE(
-            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("AADT"),
-                                          QStringLiteral(">="), QStringLiteral("50000"))),
-            2);
+        QCOMPARE(data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("AADT"),
+                                               QStringLiteral(">="), QStringLiteral("50000"))),
+                 2);
         QCOMPARE(rs.text(0, 0), QStringLiteral("3-3-301"));
         QCOMPARE(rs.text(1, 0), QStringLiteral("1-1-102"));
         QCOMPARE(data.runQuery(c.composeTitleSort(QStringLiteral("AADT"))), 2);
         QCOMPARE(rs.text(0, 0), QStringLiteral("1-1-102"));
 
         // "like" matches anywhere in the value, ignoring case.
-        QCOMPARE(data.runQuery(c.composeFilter(QStringLiteral("All Counties"),
-                                               QStringLiteral("Station Number"),
-                                               QStringLiteral("like"), QStringLiteral("20"))),
-                 2);
         QCOMPARE(
-            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
-                                          QStringLiteral("like"), QStringLiteral("bram"))),
+            data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("Station Number"),
+                                          QStringLiteral("like"), QStringLiteral("20"))),
             2);
-        QCOMPARE(
-            data.runQuery(c.composeFilter(QStringLiteral("All Counties"), QStringLiteral("County"),
-                                          QStringLiteral("="), QStringLiteral("nowhere"))),
-            0);
+        QCOMPARE(data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("County"),
+                                               QStringLiteral("like"), QStringLiteral("bram"))),
+                 2);
+        QCOMPARE(data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("County"),
+                                               QStringLiteral("="), QStringLiteral("nowhere"))),
+                 0);
         QVERIFY(rs.isOpen());
         QCOMPARE(rs.recNo(), -1);
         QVERIFY(rs.eof());
@@ -495,8 +492,8 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Station Number"));
         data.runQuery(data.composeArea(AreaKind::County, QStringLiteral("Calder"), {}));
         QVERIFY(shows(1, StationField::Count));
-        data.runQuery(data.composer().composeFilter(QStringLiteral("Calder"),
-                                                    QStringLiteral("County"), QStringLiteral("="),
+        data.runQuery(data.composer().composeFilter(AreaKind::County, QStringLiteral("County"),
+                                                    QStringLiteral("="),
                                                     QStringLiteral("nowhere")));
         QVERIFY(shows(0, StationField::Count));
         data.runQuery(QStringLiteral("SELECT si_station_num, aadt FROM \"aadt 2008\""));

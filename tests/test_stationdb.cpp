@@ -66,14 +66,14 @@ private:
         for (const QString& county : column(QueryComposer::countiesStatement(rowsOf))) {
             out << QueryComposer::municipalitiesStatement(table, county);
             out << composer.composeArea(table, AreaKind::County, county, {});
-            out << composer.composeFilter(county, QStringLiteral("AADT"), QStringLiteral(">="),
-                                          QStringLiteral("5000"));
+            out << composer.composeFilter(AreaKind::County, QStringLiteral("AADT"),
+                                          QStringLiteral(">="), QStringLiteral("5000"));
             out << composer.composeTitleSort(QStringLiteral("Municipality"));
             out << composer.composeTitleSort(QStringLiteral("Municipality"));
             QueryComposer everywhere;
             everywhere.composeArea(table, AreaKind::AllCounties, {}, {});
-            out << everywhere.composeFilter(QLatin1String(QueryComposer::AllCountiesText),
-                                            QStringLiteral("County"), QStringLiteral("="), county);
+            out << everywhere.composeFilter(AreaKind::AllCounties, QStringLiteral("County"),
+                                            QStringLiteral("="), county);
             out << everywhere.composeTitleSort(QStringLiteral("County"));
             out << everywhere.composeTitleSort(QStringLiteral("County"));
             for (const QString& place :
@@ -84,9 +84,8 @@ private:
              column(QStringLiteral("SELECT SI_STATION_NUM FROM \"%1\"").arg(rowsOf)))
             out << QueryComposer::photoPresenceStatement(table, station);
         composer.composeArea(table, AreaKind::AllCounties, {}, {});
-        out << composer.composeFilter(QLatin1String(QueryComposer::AllCountiesText),
-                                      QStringLiteral("Station Number"), QStringLiteral("like"),
-                                      QStringLiteral("-1"));
+        out << composer.composeFilter(AreaKind::AllCounties, QStringLiteral("Station Number"),
+                                      QStringLiteral("like"), QStringLiteral("-1"));
         out << composer.composeTitleSort(QStringLiteral("Station Number"));
         out << composer.composeTitleSort(QStringLiteral("Station Number"));
         return out;

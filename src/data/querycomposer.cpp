@@ -1,11 +1,11 @@
 #include "data/querycomposer.h"
 
-AreaKind QueryComposer::areaKind(bool hasChildren, const QString& nodeText)
+AreaKind QueryComposer::areaKind(bool isRoot, bool hasChildren)
 {
+    if (isRoot)
+        return AreaKind::AllCounties;
     if (hasChildren)
         return AreaKind::County;
-    if (nodeText == QLatin1String(AllCountiesText))
-        return AreaKind::AllCounties;
     return AreaKind::Municipality;
 }
 
@@ -63,12 +63,11 @@ QString QueryComposer::composeArea(const QString& table, AreaKind kind, const QS
     return statement;
 }
 
-QString QueryComposer::composeFilter(const QString& selectedNodeText, const QString& column,
+QString QueryComposer::composeFilter(AreaKind selectedArea, const QString& column,
                                      const QString& op, const QString& value)
 {
-    const QString connector = selectedNodeText == QLatin1String(AllCountiesText)
-                                  ? QStringLiteral(" where\"")
-                                  : QStringLiteral(" and \"");
+    const QString connector = selectedArea == AreaKind::AllCounties ? QStringLiteral(" where\"")
+                                                                    : QStringLiteral(" and \"");
     const QString k = sqlName(column);
     const QString v = sqlValue(value);
     const QString quoted = op == QLatin1String("like")

@@ -22,9 +22,10 @@ class QueryComposer final
 public:
     static constexpr const char* AllCountiesText = "All Counties";
 
-    // The node kind: a node with children is a county; a childless node whose text is
-    // exactly "All Counties" stands for all stations; any other is a municipality.
-    static AreaKind areaKind(bool hasChildren, const QString& nodeText);
+    // The node kind: the navigator's root (its first node, "All Counties") stands for all
+    // stations, a node with children is a county, any other is a municipality. The text
+    // does not decide: a county or municipality may be named "All Counties" too.
+    static AreaKind areaKind(bool isRoot, bool hasChildren);
 
     // The column list with the display names, for table T.
     static QString selectHead(const QString& table);
@@ -36,8 +37,9 @@ public:
                         const QString& municipality);
 
     // Sets the current query to the base query with the one condition K O V and returns
-    // the statement to run, ordered by K. selectedNodeText is the navigator's selection.
-    QString composeFilter(const QString& selectedNodeText, const QString& column, const QString& op,
+    // the statement to run, ordered by K. selectedArea is the kind of the navigator's
+    // selection: the condition follows "where" for all counties, "and" otherwise.
+    QString composeFilter(AreaKind selectedArea, const QString& column, const QString& op,
                           const QString& value);
 
     // Flips the sort toggle and returns the current query ordered by the field,

@@ -437,8 +437,11 @@ void TfrmMainStradex::TVClick()
 void TfrmMainStradex::goSpBtnClick()
 {
     const FilterBarState& filter = m_filterBar->state();
-    runQuery(m_data->composer().composeFilter(selectedNodeText(), filter.columnText(),
-                                              filter.operatorText(), filter.valueText()));
+    const QTreeWidgetItem* node = m_areaNavigator->currentItem();
+    // Without a selection the condition is joined with "and", as for any area but the root.
+    const AreaKind area = node ? AreaNavigator::kindOf(node) : AreaKind::County;
+    runQuery(m_data->composer().composeFilter(area, filter.columnText(), filter.operatorText(),
+                                              filter.valueText()));
     m_grid->clearSortIndicator();
     FillStationList(StationField::column(StationField::StationNumber),
                     QStringLiteral(" query result"));

@@ -68,13 +68,14 @@ void AreaNavigator::build(const QList<CountyArea>& counties)
 
 AreaKind AreaNavigator::kindOf(const QTreeWidgetItem* node)
 {
-    // A top-level node other than the root is a county even without municipalities
-    // (a county whose municipalities are all NULL), rather than a municipality of no
-    // county.
-    const bool county =
-        node->childCount() > 0 ||
-        (!node->parent() && node->text(0) != QLatin1String(QueryComposer::AllCountiesText));
-    return QueryComposer::areaKind(county, node->text(0));
+    // The root is the first top-level node, whatever a county may be called. Another
+    // top-level node is a county even without municipalities (a county whose
+    // municipalities are all NULL), rather than a municipality of no county.
+    const bool topLevel = !node->parent();
+    const bool root =
+        topLevel && node->treeWidget() &&
+        node->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(node)) == 0;
+    return QueryComposer::areaKind(root, node->childCount() > 0 || topLevel);
 }
 
 QString AreaNavigator::countyOf(const QTreeWidgetItem* node)
