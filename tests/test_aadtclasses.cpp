@@ -2,18 +2,26 @@
 
 #include "data/aadtclasses.h"
 
-#include <QColor>
 #include <QTest>
 
 #include <cmath>
 
-// Relative luminance as contrast rules define it: how light a colour looks, hue aside.
-static double luminance(const QColor& c)
+// Relative luminance of a "#rrggbb" colour as contrast rules define it: how light it
+// looks, hue aside; -1 when the text is no such colour.
+static double luminance(const QString& colour)
 {
-    const auto linear = [](double v) {
+    if (colour.size() != 7 || !colour.startsWith(QLatin1Char('#')))
+        return -1;
+    bool ok = false;
+    const uint rgb = colour.mid(1).toUInt(&ok, 16);
+    if (!ok)
+        return -1;
+    const auto linear = [](uint channel) {
+        const double v = channel / 255.0;
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    return 0.2126 * linear((rgb >> 16) & 0xff) + 0.7152 * linear((rgb >> 8) & 0xff) +
+           0.0722 * linear(rgb & 0xff);
 }
 
 class TestAadtClasses : public QObject
@@ -58,11 +66,10 @@ private slots:
     {
         const QList<AadtClass>& classes = AadtClasses::all();
         for (int i = 1; i < classes.size(); ++i) {
-            const QColor lighter(classes.at(i - 1).colour);
-            const QColor darker(classes.at(i).colour);
-            QVERIFY2(lighter.isValid() && darker.isValid(), qPrintable(classes.at(i).colour));
-            QVERIFY2(luminance(lighter) > 1.2 * luminance(darker),
-                     qPrintable(classes.at(i).colour));
+            const double lighter = luminance(classes.at(i - 1).colour);
+            const double darker = luminance(classes.at(i).colour);
+            QVERIFY2(lighter >= 0 && darker >= 0, qPrintable(classes.at(i).colour));
+            QVERIFY2(lighter > 1.2 * darker, qPrintable(classes.at(i).colour));
             QVERIFY(classes.at(i).radius > classes.at(i - 1).radius);
         }
     }

@@ -23,6 +23,7 @@
 #include "support/userinput.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -614,6 +615,26 @@ private slots:
         QCOMPARE(m_w->panelText(0), QStringLiteral("Number of stations: %1").arg(expected));
         // The window goes on working.
         clickNode(m_w->TV()->root());
+        QCOMPARE(rows().recordCount(), 1997);
+    }
+
+    // A value holding a NUL character (pasted, or picked from the values of a column) is
+    // refused in words; the grid keeps its stations.
+    void valueWithANulCharacterIsRefused()
+    {
+        show();
+        FilterBar* bar = m_w->pnlSearch();
+        pick(bar->columnsCB(), 4);
+        pick(bar->operatorsCB(), 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Bram") + QChar(0) +
+                                              QStringLiteral("ton"));
+        bar->valuesCB()->lineEdit()->selectAll();
+        QTest::keyClick(bar->valuesCB()->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(bar->valuesCB()->lineEdit()->text(), QGuiApplication::clipboard()->text());
+        QVERIFY(bar->goSpBtn()->isEnabled());
+        QTest::mouseClick(bar->goSpBtn(), Qt::LeftButton);
+        QCOMPARE(m_messages.errors,
+                 QStringList{"The value holds a character that cannot be searched for."});
         QCOMPARE(rows().recordCount(), 1997);
     }
 

@@ -1,4 +1,5 @@
 #include "data/cursor.h"
+#include "data/database.h"
 #include "data/resultsetmodel.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
@@ -395,6 +396,48 @@ private slots:
             data.runQuery(c.composeFilter(AreaKind::AllCounties, QStringLiteral("Municipality"),
                                           QStringLiteral("like"), QStringLiteral("'s L"))),
             1);
+    }
+
+    // A NUL character in a name read from the table: the name is shown whole, and its
+    // area, its municipalities, its filtered stations and its photos are found. A filter
+    // value with one is refused before any statement is made.
+    void namesWithANulCharacter()
+    {
+        const QString file = path(QStringLiteral("nul.db"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_stations, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            Database db;
+            db.open(file);
+            db.execute(QStringLiteral(
+                "UPDATE \"all data\" SET county_descr = 'Cal' || char(0) || 'der', "
+                "municipality_descr = 'Glen' || char(0) || 'mont', si_station_num = '3-3' || "
+                "char(0) || '-301', imagenames = '3-3-301a-08' WHERE si_station_num = '3-3-301'"));
+        }
+        const QString county = QStringLiteral("Cal") + QChar(0) + QStringLiteral("der");
+        const QString town = QStringLiteral("Glen") + QChar(0) + QStringLiteral("mont");
+        StationData data;
+        data.open(file);
+        QueryComposer& c = data.composer();
+        const QString table = QStringLiteral("ALL DATA");
+        data.setCurrentTable(table);
+        QVERIFY(data.lookupColumn(QueryComposer::countiesStatement(table)).contains(county));
+        QCOMPARE(data.lookupColumn(QueryComposer::municipalitiesStatement(table, county)),
+                 QStringList{town});
+        QCOMPARE(data.runQuery(c.composeArea(table, AreaKind::County, county, {})), 1);
+        QCOMPARE(data.runQuery(c.composeFilter(AreaKind::County, QStringLiteral("AADT"),
+                                               QStringLiteral(">="), QStringLiteral("0"))),
+                 1);
+        QCOMPARE(data.runQuery(c.composeArea(table, AreaKind::Municipality, county, town)), 1);
+        const QString station = data.resultSet().text(0, 0);
+        QCOMPARE(station.size(), 8);
+        QVERIFY(data.hasPhotos(station));
+        QVERIFY(!data.hasPhotos(QStringLiteral("3-3")));
+
+        QVERIFY(QueryComposer::searchable(QStringLiteral("Bramton")));
+        QVERIFY(QueryComposer::searchable(QString()));
+        QVERIFY(!QueryComposer::searchable(county));
     }
 
     void runnerOrdersAndFilters()

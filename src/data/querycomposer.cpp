@@ -12,7 +12,13 @@ AreaKind QueryComposer::areaKind(bool isRoot, bool hasChildren)
 QString QueryComposer::sqlValue(const QString& value)
 {
     QString v = value;
-    return v.replace(QLatin1Char('\''), QLatin1String("''"));
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return v.replace(QChar(0), QLatin1String("'||char(0)||'"));
+}
+
+bool QueryComposer::searchable(const QString& value)
+{
+    return !value.contains(QChar(0));
 }
 
 QString QueryComposer::sqlName(const QString& name)

@@ -59,8 +59,16 @@ public:
                                            const QString& areaClause);
     static QString photoPresenceStatement(const QString& table, const QString& stationNumber);
 
-    // Quoting: the text with every single (or double) quote doubled.
+    // Quoting: the text with every single (or double) quote doubled. A NUL character,
+    // which would end the statement's text where it stands, is written in a value as
+    // the expression char(0) joined to the quoted texts around it.
     static QString sqlValue(const QString& value);
+
+    // A filter value can be searched for unless it holds a NUL character: "like" puts the
+    // value inside its pattern, where no expression can stand.
+    static bool searchable(const QString& value);
+    static constexpr const char* UnsearchableValueMessage =
+        "The value holds a character that cannot be searched for.";
     static QString sqlName(const QString& name);
 
     // "Number of stations: " and the count.

@@ -437,6 +437,10 @@ void TfrmMainStradex::TVClick()
 void TfrmMainStradex::goSpBtnClick()
 {
     const FilterBarState& filter = m_filterBar->state();
+    if (!QueryComposer::searchable(filter.valueText())) {
+        m_env.messages->error(QString::fromLatin1(QueryComposer::UnsearchableValueMessage));
+        return;
+    }
     const QTreeWidgetItem* node = m_areaNavigator->currentItem();
     // Without a selection the condition is joined with "and", as for any area but the root.
     const AreaKind area = node ? AreaNavigator::kindOf(node) : AreaKind::County;
