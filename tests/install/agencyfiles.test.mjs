@@ -6,7 +6,10 @@
 // whose report server is also its map host.
 //
 //   node agencyfiles.test.mjs --cmake PATH --build DIR --make-report PATH --web-modules DIR
-//                             --map-pages DIR
+//                             --map-pages DIR [--screenshots DIR]
+//
+// With --screenshots the map of provider GOOGLE with its marker and the report are
+// pictured there.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -115,6 +118,8 @@ for (const provider of ['google', 'yahoo', 'microsoft']) {
         await page.waitForFunction(() => document.querySelector('#map .leaflet-marker-icon').complete);
         assert.ok(await marker.evaluate((img) => img.naturalWidth > 0), 'the marker picture did not load');
         assert.ok(served.some((p) => p.endsWith('/lib/leaflet/images/marker-icon.png')));
+        if (options.screenshots && provider === 'google')
+            await page.screenshot({ path: path.join(options.screenshots, 'agency-map.png') });
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -135,6 +140,11 @@ test('an HTML report of the program loads its map from /maps and shows a marker 
     assert.ok(served.includes('reports.agency.test/maps'));
     assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('#map .leaflet-map-pane')).position),
         'absolute');
+    if (options.screenshots) {
+        await page.click('#sh');
+        await page.waitForTimeout(500);
+        await page.screenshot({ path: path.join(options.screenshots, 'agency-report-map.png') });
+    }
     assert.deepEqual(errors, []);
     await page.close();
 });
