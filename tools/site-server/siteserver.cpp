@@ -7,6 +7,9 @@
 #include "stationreports.h"
 #include "updateoffer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 
 SiteServer::SiteServer(const Options& options)
@@ -39,5 +42,12 @@ QString SiteServer::baseAddress() const
 
 QString SiteServer::defaultWebModules()
 {
+    // An installed stand-in finds the packages in the data folder beside its program; one
+    // run from the build tree uses the source tree's.
+    const QString installed =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                            .filePath(QStringLiteral(STRADEX_INSTALLED_WEB_MODULES)));
+    if (QFile::exists(installed + QStringLiteral("/leaflet/dist/leaflet.js")))
+        return installed;
     return QStringLiteral(STRADEX_WEB_MODULES);
 }

@@ -28,7 +28,7 @@ public:
     QHttpServer& http() { return m_http; }
     const Options& options() const { return m_options; }
 
-    // The default npm packages folder of the source tree.
+    // The npm packages folder: the installed one beside the program, else the source tree's.
     static QString defaultWebModules();
 
 private:
