@@ -41,3 +41,8 @@ QString SiteServer::defaultWebModules()
 {
     return QStringLiteral(STRADEX_WEB_MODULES);
 }
+
+QString SiteServer::defaultCountyOutlines()
+{
+    return QStringLiteral(STRADEX_COUNTY_OUTLINES);
+}

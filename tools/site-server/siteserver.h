@@ -30,6 +30,8 @@ public:
 
     // The default npm packages folder of the source tree.
     static QString defaultWebModules();
+    // The county outlines that make-station-db writes at build time.
+    static QString defaultCountyOutlines();
 
 private:
     Options m_options;
