@@ -202,6 +202,24 @@ function zarnSay(text) {
     notice.style.display = text ? "block" : "none";
 }
 
+// A GET through XMLHttpRequest, which, unlike fetch, also reaches the program's own address
+// scheme in older browser engines. Resolves with the answer of the given responseType.
+function zarnRequest(url, type) {
+    return new Promise(function (resolve, reject) {
+        var request = new XMLHttpRequest();
+        request.open("GET", url);
+        request.responseType = type || "";
+        request.onload = function () {
+            if (request.status === 0 || (request.status >= 200 && request.status < 300))
+                resolve(request.response);
+            else
+                reject(new Error("answer " + request.status));
+        };
+        request.onerror = function () { reject(new Error("no answer from " + String(url).split("/").slice(0, 3).join("/"))); };
+        request.send();
+    });
+}
+
 // -- the selection's block ------------------------------------------------------------
 
 function zarnDecodeStations(buffer) {
@@ -585,7 +603,7 @@ function zarnStationClicked(index, click) {
     zarnTiming.lastClick = index;
     if (!click)
         return;
-    fetch(click + index).catch(function () {
+    zarnRequest(click + index).catch(function () {
         zarnSay("The program did not answer the click on the station.");
     });
 }
@@ -647,11 +665,9 @@ function zarnLoadCounties() {
     var namesPane = zarnMap.createPane("zarnCountyNames");
     namesPane.style.zIndex = 420;
     namesPane.style.pointerEvents = "none";
-    fetch(zarnScriptFolder() + "counties.geojson").then(function (response) {
-        if (!response.ok)
-            throw new Error("answer " + response.status);
-        return response.json();
-    }).then(function (data) {
+    zarnRequest(zarnScriptFolder() + "counties.geojson", "json").then(function (data) {
+        if (!data)
+            throw new Error("not GeoJSON");
         if (!zarnMap)
             return;
         (data.features || []).forEach(function (f, i) { f.properties.shade = i; });
@@ -726,11 +742,7 @@ function zarnShowStations(source) {
     }
     var serial = ++zarnStationsSerial;
     zarnTiming = { handed: performance.now() };
-    fetch(source.data).then(function (response) {
-        if (!response.ok)
-            throw new Error("answer " + response.status);
-        return response.arrayBuffer();
-    }).then(function (buffer) {
+    zarnRequest(source.data, "arraybuffer").then(function (buffer) {
         if (serial !== zarnStationsSerial || !zarnMap)
             return;
         // The map may have been hidden (another tab) and shown at a new size since.
