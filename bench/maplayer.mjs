@@ -90,6 +90,10 @@ try {
                 const t = zarnStationsState().timing;
                 return t.clustered - t.handed;
             });
+            if (options.screenshots && run === 0) {
+                await page.waitForTimeout(300);
+                await page.screenshot({ path: path.join(options.screenshots, `maplayer-${name}.png`) });
+            }
             // Pans and zooms with animation for a few seconds, counting the frames drawn.
             const motion = await page.evaluate(() => new Promise((resolve) => {
                 const frames = [];
@@ -116,8 +120,6 @@ try {
                 setTimeout(next, 100);
             }));
             const state = await page.evaluate(() => zarnStationsState());
-            if (options.screenshots && run === 0)
-                await page.screenshot({ path: path.join(options.screenshots, `maplayer-${name}.png`) });
             results.push({ name, run, stations: state.count, ...first, clusteredMs: clustered, ...motion,
                            errors: errors.length });
             await page.close();

@@ -2,7 +2,9 @@
 // rows of one table, written to a file, with the time its making took. The map page
 // benchmark (bench/maplayer.mjs) feeds the file to the page as the program would.
 //
-//   mapselection-block DATABASE TABLE OUT  every station of TABLE, as the program reads them
+//   mapselection-block DATABASE TABLE OUT [COUNTY]
+//                                          every station of TABLE (or of one county), as
+//                                          the program reads them
 //   mapselection-block --page ORIGIN     the map host page, its servers at ORIGIN
 
 #include "data/resultset.h"
@@ -32,8 +34,8 @@ int main(int argc, char** argv)
         std::fwrite(page.constData(), 1, std::size_t(page.size()), stdout);
         return 0;
     }
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: mapselection-block DATABASE TABLE OUT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: mapselection-block DATABASE TABLE OUT [COUNTY]\n");
         return 2;
     }
     try {
@@ -41,8 +43,10 @@ int main(int argc, char** argv)
         // program's order.
         StationData data;
         data.open(QString::fromLocal8Bit(argv[1]));
-        data.runQuery(data.composer().composeArea(QString::fromLocal8Bit(argv[2]).toUpper(),
-                                                  AreaKind::AllCounties, {}, {}));
+        const QString county = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+        data.runQuery(data.composer().composeArea(
+            QString::fromLocal8Bit(argv[2]).toUpper(),
+            county.isEmpty() ? AreaKind::AllCounties : AreaKind::County, county, {}));
         ResultSet& rows = data.resultSet();
         if (!rows.fetchAll())
             return 1;

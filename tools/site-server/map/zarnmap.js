@@ -332,7 +332,8 @@ function zarnMakeStationsLayer(s, click) {
             // Fewer zoom levels of clusters for a large selection: beyond the last one the
             // stations show one by one.
             var maxZoom = s.placed > 200000 ? 11 : s.placed > 20000 ? 13 : 15;
-            return { radius: 22, minPoints: 4, maxZoom: maxZoom };
+            // Wider groups for a large selection: fewer, clearer clusters, quicker to draw.
+            return { radius: s.placed > 20000 ? 50 : 26, minPoints: 4, maxZoom: maxZoom };
         },
         _startClustering: function () {
             var self = this;
@@ -488,7 +489,9 @@ function zarnMakeStationsLayer(s, click) {
                 ys[k] = (0.5 - Math.log((1 + sin) / (1 - sin)) / (4 * Math.PI)) * frame.scale - frame.oy;
                 var what = items[4 * k + 2];
                 if (what < 0) {
-                    rs[k] = Math.min(26, 10 + 4 * Math.log(-what) / Math.LN10);
+                    // No larger than half the grouping distance, so that clusters do not
+                    // cover each other.
+                    rs[k] = Math.min(this._options().radius / 2, 9 + 3 * Math.log(-what) / Math.LN10);
                     clusters.push(k);
                 } else {
                     var c = s.cls[what];
