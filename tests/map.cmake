@@ -3,6 +3,8 @@
 stradex_test(test_zarnmap LIBS stradex_map stradex_testsupport)
 stradex_test(test_stationlist LIBS stradex_map stradex_testsupport)
 stradex_test(test_aadtbarlayout LIBS stradex_map)
+stradex_test(test_mapselection LIBS stradex_map stradex_testsupport)
+stradex_test(test_countyoutlines LIBS stradex_countyoutlines)
 if(STRADEX_WITH_UI)
     stradex_test(test_sitemap UI LIBS stradex_site stradex_testsupport Qt6::Network)
 endif()
@@ -12,6 +14,8 @@ endif()
 if(STRADEX_WITH_UI)
     stradex_test(test_mapbrowser UI LIBS stradex_map_widgets stradex_site stradex_testsupport)
     set_tests_properties(test_mapbrowser PROPERTIES TIMEOUT 180)
+    stradex_test(test_maplayer UI LIBS stradex_map_widgets stradex_site stradex_testsupport)
+    set_tests_properties(test_maplayer PROPERTIES TIMEOUT 180)
     # Once more on a virtual X display, which has OpenGL (the offscreen platform has none):
     # there a window that gains the engine's OpenGL widget while on screen is made anew.
     find_program(STRADEX_XVFB_RUN xvfb-run)

@@ -5,6 +5,7 @@
 #include "app/widgets/uSplash.h"
 #include "app/widgets/uStradexMain.h"
 #include "dbresource.h"
+#include "map/widgets/mapselectionscheme.h"
 #include "platform/stradexerror.h"
 #include "platform/widgets/qtseams.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     // The program takes no arguments; only the program name reaches Qt.
     int qtArgc = 1;
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The map page's address scheme for the stations layer, known before the engine starts.
+    MapSelectionScheme::registerScheme();
     QApplication app(qtArgc, argv);
     registerProgramFonts();
 

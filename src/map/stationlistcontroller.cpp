@@ -128,7 +128,11 @@ void StationListController::stationTVClick()
 {
     if (m_nodes.rowCount() == 0)
         return;
-    const int record = m_list.selectedIndex() - 1;
+    markRecord(m_list.selectedIndex() - 1);
+}
+
+void StationListController::markRecord(int record)
+{
     if (record < 0 || record >= m_resultSet.recordCount())
         return;
     m_resultSet.setRecNo(record);

@@ -51,6 +51,9 @@ public:
     // record and its marker is placed. The header, no selection or a node without a
     // record place nothing.
     void stationTVClick();
+    // What a click on the station of a record does: the record becomes the current one
+    // and its marker is placed. A record the result set does not hold places nothing.
+    void markRecord(int record);
     // The pointer over list node nodeIndex (-1 for none).
     void stationTVMouseMove(int nodeIndex);
     // The pointer over bar barIndex (-1 for none).

@@ -1,6 +1,7 @@
 // make-station-db: writes the station database that the program carries inside itself,
 // large generated files for benchmarks, and the same data as CSV count tables.
 
+#include "countyoutlines.h"
 #include "data/stationdatabasewriter.h"
 #include "data/stationschema.h"
 #include "data/tablewriter.h"
@@ -33,6 +34,8 @@ const char* const kUsage =
     "       make-station-db --csv FOLDER --rows N [--years Y]\n"
     "                                            N rows as Y year tables ending in 2008\n"
     "                                            (default 5), the same stations every year\n"
+    "       make-station-db --counties DB OUT      the outlines of the counties of DB's\n"
+    "                                            \"all data\" as GeoJSON (the map without tiles)\n"
     "       make-station-db --help\n";
 
 QVariant text(const std::string& s)
@@ -210,12 +213,22 @@ long long positive(const char* option, const char* value, long long most)
     return n;
 }
 
+void writeCountyOutlines(const QString& database, const QString& out)
+{
+    const QByteArray json = CountyOutlines::toGeoJson(CountyOutlines::fromDatabase(database));
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+        throw StradexError(
+            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* out = nullptr;
     const char* csvFolder = nullptr;
+    const char* countiesOf = nullptr;
     long long rows = 0;
     long long years = 0;
     for (int i = 1; i < argc; ++i) {
@@ -230,6 +243,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--csv") {
             csvFolder = value();
+        } else if (arg == "--counties") {
+            countiesOf = value();
         } else if (arg == "--rows") {
             rows = positive("--rows", value(), 1000000000);
         } else if (arg == "--years") {
@@ -241,6 +256,17 @@ int main(int argc, char** argv)
         } else {
             usageError("one output only");
         }
+    }
+    if (countiesOf) {
+        if (!out || csvFolder || rows || years)
+            usageError("--counties DB takes one output and no other option");
+        try {
+            writeCountyOutlines(QFile::decodeName(countiesOf), QFile::decodeName(out));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "make-station-db: %s\n", e.what());
+            return 1;
+        }
+        return 0;
     }
     if ((out != nullptr) == (csvFolder != nullptr))
         usageError(csvFolder ? "either OUT or --csv FOLDER" : "no output named");

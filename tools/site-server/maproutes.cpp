@@ -110,14 +110,35 @@ void MapRoutes::add(SiteServer& server)
     if (!QFile::exists(dist + QStringLiteral("/leaflet.js")))
         std::fprintf(stderr, "site-server: Leaflet is missing in %s (run scripts/setup)\n",
                      qPrintable(dist));
+    // The clustering library of the stations layer, in the map script and in its worker.
+    const QString clustering =
+        server.options().webModules + QStringLiteral("/supercluster/dist/supercluster.min.js");
+    const QByteArray clusteringLibrary = readResource(clustering);
+    if (clusteringLibrary.isEmpty())
+        std::fprintf(stderr, "site-server: supercluster is missing in %s (run scripts/setup)\n",
+                     qPrintable(clustering));
 
     // The remote map script, opening on the area of the stations it was given.
     const QByteArray mapScript = QByteArrayLiteral("var ZARN_AREA = ") +
                                  jsonText(stationArea(server.options().databasePath)) +
-                                 QByteArrayLiteral(";\n") +
+                                 QByteArrayLiteral(";\n") + clusteringLibrary +
+                                 QByteArrayLiteral("\n") +
                                  readResource(QStringLiteral(":/sitemap/zarnmap.js"));
     server.http().route(QStringLiteral("/zarnweb/Report/zarnmap.js"),
                         [mapScript] { return QHttpServerResponse(JavaScript, mapScript); });
+    const QByteArray workerScript = clusteringLibrary + QByteArrayLiteral("\n") +
+                                    readResource(QStringLiteral(":/sitemap/zarnmapworker.js"));
+    server.http().route(QStringLiteral("/zarnweb/Report/zarnmapworker.js"),
+                        [workerScript] { return QHttpServerResponse(JavaScript, workerScript); });
+
+    // The counties' outlines, read when asked for, so that a missing file is a missing page.
+    const QString outlines = SiteServer::defaultCountyOutlines();
+    server.http().route(QStringLiteral("/zarnweb/Report/counties.geojson"), [outlines] {
+        const QByteArray json = readResource(outlines);
+        if (json.isEmpty())
+            return QHttpServerResponse(StatusCode::NotFound);
+        return QHttpServerResponse(QByteArrayLiteral("application/geo+json"), json);
+    });
 
     // The provider APIs: the map library, its style sheet, and the provider's settings.
     const QByteArray providerScript = readResource(QStringLiteral(":/sitemap/providerapi.js"));

@@ -51,3 +51,8 @@ QString SiteServer::defaultWebModules()
         return installed;
     return QStringLiteral(STRADEX_WEB_MODULES);
 }
+
+QString SiteServer::defaultCountyOutlines()
+{
+    return QStringLiteral(STRADEX_COUNTY_OUTLINES);
+}

@@ -30,6 +30,8 @@ public:
 
     // The npm packages folder: the installed one beside the program, else the source tree's.
     static QString defaultWebModules();
+    // The county outlines that make-station-db writes at build time.
+    static QString defaultCountyOutlines();
 
 private:
     Options m_options;

@@ -4,6 +4,7 @@
 #include "map/widgets/aadtchartwidget.h"
 #include "map/widgets/radiogroupbox.h"
 #include "map/widgets/slidingtoolpanel.h"
+#include "map/widgets/stationlayerlink.h"
 #include "map/widgets/stationlistwidget.h"
 #include "map/widgets/webenginemapbrowser.h"
 #include "platform/messagesink.h"
@@ -71,6 +72,17 @@ StationMapWidget::StationMapWidget(const StationMapEnvironment& environment, QWi
     });
     connect(m_providers, &RadioGroupBox::clicked, this,
             &StationMapWidget::AdvOfficeRadioGroup1Click);
+
+    if (auto* web = qobject_cast<WebEngineMapBrowser*>(m_browserWidget)) {
+        const auto gridColumn = m_env.gridColumn
+                                    ? m_env.gridColumn
+                                    : std::function<int(int)>([](int field) { return field - 1; });
+        m_layer = new StationLayerLink(
+            m_env.data->resultSet(), *m_browser, web->page(), gridColumn,
+            [this] { return m_env.mapTabShowing ? m_env.mapTabShowing() : isVisible(); }, this);
+        connect(m_layer, &StationLayerLink::stationClicked, this,
+                &StationMapWidget::stationLayerClick);
+    }
 }
 
 StationMapWidget::~StationMapWidget() = default;
@@ -83,6 +95,24 @@ void StationMapWidget::LoadMap()
 void StationMapWidget::FillStationList(int nameColumn, const QString& caption)
 {
     m_rules->FillStationList(nameColumn, caption);
+    if (m_layer)
+        m_layer->selectionFilled();
+}
+
+void StationMapWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_layer)
+        m_layer->mapShown();
+}
+
+void StationMapWidget::stationLayerClick(int record)
+{
+    // As a click on the station's entry in the list: the entry is selected where the list
+    // shows the station.
+    if (record + 1 < m_stationTV->nodeCount())
+        m_stationTV->selectNode(record + 1);
+    runGuarded(*m_env.messages, [this, record] { m_rules->markRecord(record); });
 }
 
 void StationMapWidget::setProviderChoice()

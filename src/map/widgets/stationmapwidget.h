@@ -15,6 +15,7 @@ class MessageSink;
 class RadioGroupBox;
 class SlidingToolPanel;
 class StationData;
+class StationLayerLink;
 class StationListWidget;
 
 // What the " Station Map" tab needs from the main window.
@@ -60,10 +61,16 @@ public:
     RadioGroupBox* AdvOfficeRadioGroup1() const { return m_providers; }
     StationListWidget* stationTV() const { return m_stationTV; }
     AadtChartWidget* Chart1() const { return m_chart; }
+    // The link to the map page's stations layer; none with a browser given for tests.
+    StationLayerLink* stationLayer() const { return m_layer; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void stationTVClick();
     void AdvOfficeRadioGroup1Click();
+    void stationLayerClick(int record);
 
     StationMapEnvironment m_env;
     QWidget* m_browserWidget = nullptr;
@@ -74,4 +81,5 @@ private:
     AadtChartWidget* m_chart;
     std::unique_ptr<ZarnMap> m_map;
     std::unique_ptr<StationListController> m_rules;
+    StationLayerLink* m_layer = nullptr;
 };
