@@ -54,5 +54,11 @@ QString SiteServer::defaultWebModules()
 
 QString SiteServer::defaultCountyOutlines()
 {
+    // Installed, the outlines lie beside the packages (defaultWebModules).
+    const QString installed = QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral(STRADEX_INSTALLED_WEB_MODULES "/counties.geojson")));
+    if (QFile::exists(installed))
+        return installed;
     return QStringLiteral(STRADEX_COUNTY_OUTLINES);
 }
