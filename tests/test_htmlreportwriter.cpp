@@ -383,6 +383,51 @@ private slots:
         QVERIFY(!readFile(folder + QStringLiteral("/aadt.2008.rss")).contains("<item>"));
     }
 
+    // An earlier report and its feed are replaced together or not at all: when either new
+    // file cannot take its place, both old files are as they were, and nothing is left
+    // beside them.
+    void reportAndFeedReplaceTheOldOnesTogether_data()
+    {
+        QTest::addColumn<QString>("failing"); // the file whose commit fails, if any
+        QTest::newRow("both replaced") << "";
+        QTest::newRow("the report fails") << "stations.html";
+        QTest::newRow("the feed fails after the report") << "stations.rss";
+    }
+    void reportAndFeedReplaceTheOldOnesTogether()
+    {
+        QFETCH(QString, failing);
+        openSmallSelection();
+        QTemporaryDir dir;
+        const QString page = dir.filePath(QStringLiteral("stations.html"));
+        const QString feed = dir.filePath(QStringLiteral("stations.rss"));
+        for (const QString& path : {page, feed}) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old " + QFileInfo(path).suffix().toLatin1());
+        }
+        HtmlReportWriter w = writer(5);
+        w.setFileCommit([failing](QSaveFile& file) {
+            if (!failing.isEmpty() && file.fileName().endsWith(failing))
+                file.cancelWriting();
+            return file.commit();
+        });
+        try {
+            w.WriteHtmlReport(page, m_data.stationQuery());
+            QVERIFY(failing.isEmpty());
+        } catch (const StradexError& e) {
+            QVERIFY2(!failing.isEmpty() && e.message().contains(failing), qPrintable(e.message()));
+        }
+        if (failing.isEmpty()) {
+            QVERIFY(readFile(page).contains("href=\"stations.rss\""));
+            QVERIFY(readFile(feed).startsWith("<?xml"));
+        } else {
+            QCOMPARE(readFile(page), QByteArray("old html"));
+            QCOMPARE(readFile(feed), QByteArray("old rss"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("stations")),
+                 QStringList({"stations.html", "stations.rss"}));
+    }
+
     // A failure ends the writer with an error and leaves no new report or feed.
     void failureLeavesNoReport_data()
     {

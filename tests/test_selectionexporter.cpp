@@ -658,7 +658,7 @@ private slots:
             << ExportKind::Html << "feed-blocked"
             << "feed-blocked.rss: Filename refers to a directory";
         QTest::newRow("html, full disk") << ExportKind::Html << "full"
-                                         << "Can't create the file ";
+                                         << "File too large";
     }
     void failures()
     {

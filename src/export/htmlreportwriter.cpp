@@ -486,10 +486,44 @@ void openFile(QSaveFile& file)
         fileFailed(file);
 }
 
-void commitFile(QSaveFile& file)
+// A free name beside the file, for its old content while the new one takes its place.
+QString asideName(const QString& path)
 {
-    if (!file.commit())
-        fileFailed(file);
+    for (int n = 1;; ++n) {
+        const QString name = path + QStringLiteral(".old-%1").arg(n);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// The report and its feed take the places of the old ones together or not at all: the
+// old report steps aside while the two are committed, and comes back when either fails.
+void commitTogether(QSaveFile& report, QSaveFile& feed, const HtmlReportWriter::FileCommit& commit)
+{
+    const QString path = report.fileName();
+    QString aside;
+    if (QFileInfo::exists(path)) {
+        aside = asideName(path);
+        if (!QFile::rename(path, aside)) {
+            throw StradexError(
+                QStringLiteral("Can't replace the file %1").arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    const auto restore = [&] {
+        QFile::remove(path);
+        if (!aside.isEmpty())
+            QFile::rename(aside, path);
+    };
+    if (!commit(report)) {
+        restore();
+        fileFailed(report);
+    }
+    if (!commit(feed)) {
+        restore();
+        fileFailed(feed);
+    }
+    if (!aside.isEmpty())
+        QFile::remove(aside);
 }
 
 } // namespace
@@ -580,7 +614,7 @@ void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& 
     const Addresses addresses(m_config);
 
     Output page(reportDevice, QStringLiteral("the report"));
-    Output feed(feedDevice, QStringLiteral("the feed"));
+    Output feed(feedDevice, QStringLiteral("the feed \"%1\"").arg(feedName));
     writeFeedHead(feed, m_config);
     writeHead(page, headTemplate, feedName);
     writeHeaderBox(page, {m_tableText, m_recordCount, m_creationText, m_programFolder}, m_config);
@@ -616,6 +650,5 @@ void HtmlReportWriter::WriteHtmlReport(const QString& path, Cursor& stationQuery
     openFile(report);
     openFile(rss);
     write(feed, stationQuery, report, rss);
-    commitFile(report);
-    commitFile(rss);
+    commitTogether(report, rss, m_commit);
 }

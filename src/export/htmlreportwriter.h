@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
+#include <QSaveFile>
 #include <QString>
+
+#include <functional>
 
 class Cursor;
 class QIODevice;
@@ -48,12 +51,17 @@ public:
     // the walk finds more).
     void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
 
+    // How a written file takes its target's place (QSaveFile::commit); tests make it fail.
+    using FileCommit = std::function<bool(QSaveFile& file)>;
+    void setFileCommit(FileCommit commit) { m_commit = std::move(commit); }
+
     // Writes the missing assets into the report's folder, then the report at path and
     // the feed beside it. Runs the station query's current statement once, so the report
     // lists the rows of the grid in the grid's order, and closes the query afterwards.
     // Raises an error when an asset, the report or the feed cannot be written, and
     // ExportCancelled when the progress answers that the user has cancelled; the report
-    // and the feed are written only when the whole walk succeeded.
+    // and the feed are written only when the whole walk succeeded, and they replace the
+    // old report and feed together or not at all.
     void WriteHtmlReport(const QString& path, Cursor& stationQuery) const;
 
     // Writes the report and the feed of the station query's rows to the two devices, in
@@ -86,4 +94,5 @@ private:
     QString m_creationText;
     QString m_assetRoot;
     ExportProgress m_progress;
+    FileCommit m_commit = [](QSaveFile& file) { return file.commit(); };
 };

@@ -1,5 +1,6 @@
 #include "export/reportassets.h"
 
+#include "export/outputbuffer.h"
 #include "platform/stradexerror.h"
 #include "reportresources.h"
 
@@ -115,12 +116,23 @@ int ReportAssets::WriteReportAssets(const QString& folder) const
                 continue;
             QBuffer stream;
             LoadResourceToStream(QLatin1String(asset.name), QLatin1String(asset.type), stream);
+            const auto failed = [&path](const QString& reason) {
+                return StradexError(QStringLiteral("Can't create the file %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), reason));
+            };
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-                file.write(stream.data()) != stream.size() || !file.commit()) {
-                throw StradexError(QStringLiteral("Can't create the file %1: %2")
-                                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                throw failed(file.errorString());
+            try {
+                // Writes on after a short write, so that a full disk is named as such.
+                OutputBuffer out(file);
+                out.append(stream.data());
+                out.flush();
+            } catch (const StradexError& e) {
+                throw failed(e.message());
             }
+            if (!file.commit())
+                throw failed(file.errorString());
             ++written;
         }
     };
