@@ -61,6 +61,10 @@ public:
     StationListWidget* stationTV() const { return m_stationTV; }
     AadtChartWidget* Chart1() const { return m_chart; }
 
+signals:
+    // "Station history…" was chosen in the context menu of a station in the list.
+    void stationHistoryRequested(const QString& stationNumber);
+
 private:
     void stationTVClick();
     void AdvOfficeRadioGroup1Click();
