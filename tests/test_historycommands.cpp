@@ -139,7 +139,18 @@ private slots:
                 first = historyWindow();
             QCOMPARE(historyWindow(), first);
         }
-        QCOMPARE(m_w->findChildren<StationHistoryWindow*>().size(), 1);
+        int windows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows += qobject_cast<StationHistoryWindow*>(w) != nullptr;
+        QCOMPARE(windows, 1);
+    }
+
+    void closingTheMainWindowClosesTheHistory()
+    {
+        m_w->showStationHistory(stationAt(0));
+        QVERIFY(historyWindow()->isVisible());
+        m_w->close();
+        QVERIFY(!historyWindow()->isVisible());
     }
 
     void stationListMenuOpensTheHistoryOfItsStation()

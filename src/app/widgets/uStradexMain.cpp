@@ -70,6 +70,7 @@ TfrmMainStradex::~TfrmMainStradex()
     // Export threads still waiting are released before the exporter goes.
     delete m_exportCommands;
     m_exportCommands = nullptr;
+    delete m_stationHistory;
 }
 
 // The map, the photo viewer, the exports and the update check.
@@ -411,6 +412,8 @@ bool TfrmMainStradex::eventFilter(QObject* watched, QEvent* event)
 void TfrmMainStradex::FormClose()
 {
     m_data->resultSet().close();
+    if (m_stationHistory)
+        m_stationHistory->close();
 }
 
 void TfrmMainStradex::closeEvent(QCloseEvent* event)
@@ -487,11 +490,14 @@ void TfrmMainStradex::showStationHistory(const QString& stationNumber)
         env.addresses = m_env.addresses;
         env.saveDialog = m_env.saveDialog;
         env.version = versionString();
-        m_stationHistory = new StationHistoryWindow(env, this);
+        // A window of its own rather than one that stays above the main window, so that
+        // the photo viewer, which floats over the main window, can come in front of it.
+        m_stationHistory = new StationHistoryWindow(env);
         connect(m_stationHistory, &StationHistoryWindow::photoRequested, this,
                 [this](const QString& number, const QString& names) {
-                    activateWindow();
                     m_photoPanel->openPhotos(number, names);
+                    raise();
+                    activateWindow();
                 });
     }
     m_stationHistory->showStation(stationNumber);

@@ -134,12 +134,12 @@ StationHistoryWindow::StationHistoryWindow(const StationHistoryEnvironment& envi
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_heading);
     column->addWidget(m_description);
-    column->addWidget(m_table, 3);
+    column->addWidget(m_table, 1);
     column->addWidget(m_summary);
     column->addWidget(m_problems);
-    column->addWidget(m_chart, 2);
+    column->addWidget(m_chart, 1);
     column->addLayout(buttons);
-    resize(1040, 640);
+    resize(1180, 680);
 }
 
 StationHistoryWindow::~StationHistoryWindow() = default;
