@@ -124,9 +124,11 @@ void HistoryChart::paint(QPainter& painter, const QRectF& area, const StationHis
             const double value = double(y.counts.at(c));
             const QRectF bar = share(g.bars.barRect(k, value), c, int(y.counts.size()));
             painter.fillRect(bar, y.flagged.at(c) ? FlagColour : BarColour);
-            // The count over its bar when there is room for it.
+            // The count over its bar when there is room for it: the year's place for a
+            // year's only count, the bar itself beside another count of the year.
             const QString label = HistoryTableModel::aadtText(y.counts.at(c));
-            if (fm.horizontalAdvance(label) <= bar.width() + category * 0.2 / y.counts.size()) {
+            const double room = y.counts.size() == 1 ? category : bar.width();
+            if (fm.horizontalAdvance(label) + 4 <= room) {
                 painter.setPen(Qt::black);
                 painter.drawText(QRectF(bar.left() - 20, bar.top() - fm.height() - 2,
                                         bar.width() + 40, fm.height()),

@@ -76,7 +76,8 @@ double drawTable(QPainter& p, double top, double left, double maxHeight,
         const QRectF cell(x + 2, y, c.width - 4, rowHeight);
         p.drawText(cell,
                    (isNumberColumn(c.column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   model.headerData(c.column, Qt::Horizontal).toString());
+                   p.fontMetrics().elidedText(model.headerData(c.column, Qt::Horizontal).toString(),
+                                              Qt::ElideRight, int(cell.width())));
         x += c.width;
     }
     y += rowHeight;
