@@ -1,8 +1,10 @@
 #include "data/stationfields.h"
 #include "history/historychartseries.h"
+#include "history/historycsvwriter.h"
 #include "history/historytablemodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QLocale>
 #include <QTest>
 
@@ -92,6 +94,23 @@ private slots:
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.flaggedText(), QString());
         QCOMPARE(model.sharedYearText(), QString());
+    }
+
+    void csvQuotesAndNumbers()
+    {
+        QList<StationYear> years{year(QStringLiteral("aadt 2007"), 2007, 10000),
+                                 year(QStringLiteral("aadt 2008"), 2008, 9996)};
+        years[1].location = QStringLiteral("BET \"OAK\" RD, ELM ST");
+        years[0].milePost = 12.0;
+        years[1].milePost = qlonglong(12);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        HistoryCsvWriter::write(out, StationHistory::fromYears(QStringLiteral("1-4-201"), years));
+        const QList<QByteArray> lines = out.data().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(2), QByteArray("1-4-201,2008,aadt 2008,9996,-4,0.0,25,no,MAIN ST,,"
+                                         "\"BET \"\"OAK\"\" RD, ELM ST\",12,,HUNTERDON,0,,"
+                                         "Location,\r"));
     }
 
     void chartSeries_data()

@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 const char* const Titles[] = {"Station Number",
@@ -59,6 +61,13 @@ QString fieldName(int field)
     }
 }
 
+// One decimal; a change too small to show is 0.0, never -0.0.
+QString percent(double value)
+{
+    const double shown = std::round(value * 10) / 10;
+    return QString::number(shown == 0 ? 0.0 : shown, 'f', 1);
+}
+
 void writeLine(QIODevice& out, const QStringList& values)
 {
     QStringList fields;
@@ -86,7 +95,7 @@ void HistoryCsvWriter::write(QIODevice& out, const StationHistory& history)
             out, {history.stationNumber(), QString::number(y.year), y.table,
                   y.counted ? QString::number(y.aadt) : QString(),
                   compared ? QString::number(y.change) : QString(),
-                  compared && y.hasPercent ? QString::number(y.percent, 'f', 1) : QString(),
+                  compared && y.hasPercent ? percent(y.percent) : QString(),
                   compared ? QString::number(y.allowedPercent) : QString(),
                   compared ? (y.flagged ? QStringLiteral("yes") : QStringLiteral("no")) : QString(),
                   y.route, y.sri, y.location,
