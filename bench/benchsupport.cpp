@@ -37,6 +37,22 @@ QString BenchSupport::largeDatabase(long long rows)
     return path;
 }
 
+QString BenchSupport::yearTablesDatabase(long long rows, int years)
+{
+    const QString path =
+        QStringLiteral(STRADEX_BENCH_DIR "/stations-%1-in-%2-years.sqlite").arg(rows).arg(years);
+    if (!QFile::exists(path)) {
+        const std::string cmd = std::string(STRADEX_MAKE_STATION_DB) + " '" + path.toStdString() +
+                                "' --rows " + std::to_string(rows) + " --years " +
+                                std::to_string(years);
+        if (std::system(cmd.c_str()) != 0) {
+            std::fprintf(stderr, "cannot generate %s\n", qPrintable(path));
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
 std::size_t BenchSupport::peakResidentBytes()
 {
     rusage usage{};

@@ -12,6 +12,10 @@ QString shippedDatabase();
 // A generated database with one table "all data" of the given number of rows, made
 // once by make-station-db and kept in the bench folder.
 QString largeDatabase(long long rows);
+// A generated database of the given number of rows spread over year tables "aadt 1989"
+// to "aadt 2008" (as many as years), the same stations in every year, made once by
+// make-station-db and kept in the bench folder.
+QString yearTablesDatabase(long long rows, int years);
 // The station data of a database with all of its table "all data" loaded, opened once
 // per database for the whole run.
 StationData& allDataOf(const QString& database);

@@ -427,6 +427,44 @@ private slots:
                  message.contains(QLatin1String("station 1-4-201")));
     }
 
+    // A large file of year tables: the rows spread over the years, the same stations
+    // counted in every year, each year's table keyed by the station number.
+    void yearTablesDatabase()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("years.sqlite"));
+        const Run r = runTool(QStringLiteral(STRADEX_MAKE_STATION_DB),
+                              {out, QStringLiteral("--rows"), QStringLiteral("103"),
+                               QStringLiteral("--years"), QStringLiteral("4")});
+        QCOMPARE(r.exitCode, 0);
+        Database db;
+        db.open(out);
+        QCOMPARE(db.tableNames(),
+                 (QStringList{"aadt 2005", "aadt 2006", "aadt 2007", "aadt 2008"}));
+        QList<QStringList> stations;
+        QList<int> rows;
+        for (const QString& table : db.tableNames()) {
+            Cursor c(db);
+            c.setSql(QStringLiteral("select SI_STATION_NUM from \"%1\" order by 1").arg(table));
+            QStringList numbers;
+            for (c.open(); !c.eof(); c.next())
+                numbers << c.fieldText(0);
+            rows << int(numbers.size());
+            numbers.removeDuplicates();
+            stations << numbers;
+        }
+        QCOMPARE(rows, (QList<int>{26, 26, 26, 25}));
+        QCOMPARE(stations.at(3).size(), 25);
+        for (const QString& number : stations.at(3))
+            for (int y = 0; y < 3; ++y)
+                QVERIFY(stations.at(y).contains(number));
+        // A duplicate station number would have been refused by the key.
+        Cursor key(db);
+        key.setSql(QStringLiteral("select sql from sqlite_master where name = 'aadt 2008'"));
+        key.open();
+        QVERIFY(key.fieldText(0).contains(QLatin1String("PRIMARY KEY")));
+    }
+
     // Both tools answer --help with their usage and refuse an unknown option, and neither
     // writes a file then.
     void commandLines_data()
@@ -443,6 +481,9 @@ private slots:
             << make << QStringList{"out.sqlite", "--fast"} << 2 << "unknown option --fast";
         QTest::newRow("make-station-db bad row count")
             << make << QStringList{"out.sqlite", "--rows", "many"} << 2 << "--rows needs";
+        QTest::newRow("make-station-db years without rows")
+            << make << QStringList{"out.sqlite", "--years", "3"} << 2
+            << "--years goes with --rows N";
         QTest::newRow("stradex-build-db --help")
             << build << QStringList{"--help"} << 0 << "usage: stradex-build-db";
         QTest::newRow("stradex-build-db without output")

@@ -32,6 +32,7 @@ void Cursor::open()
         return;
     m_stmt = stmt;
     try {
+        bindParameters();
         step();
     } catch (...) {
         close();
@@ -48,6 +49,16 @@ void Cursor::open()
         else
             m_types << fieldTypeFromStorageClass(m_eof ? SQLITE_NULL
                                                        : sqlite3_column_type(stmt, i));
+    }
+}
+
+void Cursor::bindParameters()
+{
+    for (int i = 0; i < m_parameters.size(); ++i) {
+        const QByteArray value = m_parameters.at(i).toUtf8();
+        if (sqlite3_bind_text(m_stmt, i + 1, value.constData(), int(value.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            fail();
     }
 }
 

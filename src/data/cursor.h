@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Database;
@@ -27,7 +28,18 @@ public:
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    void setSql(const QString& sql) { m_sql = sql; }
+    void setSql(const QString& sql)
+    {
+        m_sql = sql;
+        m_parameters.clear();
+    }
+    // A statement with parameters ?1, ?2, ...: the values are bound as text when it opens,
+    // never written into its text.
+    void setSql(const QString& sql, const QStringList& parameters)
+    {
+        m_sql = sql;
+        m_parameters = parameters;
+    }
     const QString& sql() const { return m_sql; }
 
     // Executes the statement and stands on the first row (or at the end when there is
@@ -65,10 +77,12 @@ public:
 
 private:
     [[noreturn]] void fail() const;
+    void bindParameters();
     void step();
 
     Database& m_db;
     QString m_sql;
+    QStringList m_parameters;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_eof = true;
     QList<QString> m_names;

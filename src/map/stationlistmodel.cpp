@@ -49,20 +49,25 @@ int StationListModel::rowCount(const QModelIndex& parent) const
     return 1 + stationCount();
 }
 
+QString StationListModel::stationName(int node) const
+{
+    if (node < 1 || node > stationCount())
+        return {};
+    const std::size_t station = std::size_t(node - 1);
+    const qsizetype begin = station == 0 ? 0 : m_ends[station - 1];
+    return QString::fromUtf8(m_names.constData() + begin, m_ends[station] - begin);
+}
+
 QVariant StationListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int node = index.row();
     switch (role) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
         if (node == 0)
             return m_header;
-        const std::size_t station = std::size_t(node - 1);
-        const qsizetype begin = station == 0 ? 0 : m_ends[station - 1];
-        return QLatin1String(StationText) +
-               QString::fromUtf8(m_names.constData() + begin, m_ends[station] - begin);
-    }
+        return QLatin1String(StationText) + stationName(node);
     case ImageIndexRole:
         return node == 0 ? HeaderIcon : StationIcon;
     default:

@@ -33,6 +33,8 @@ public:
     void append(const ResultSet& rows, int nameColumn, int first, int last);
     // The station nodes, without the header.
     int stationCount() const { return int(m_ends.size()); }
+    // The name of the station at a node; "" for the header and outside the nodes.
+    QString stationName(int node) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

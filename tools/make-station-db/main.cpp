@@ -29,6 +29,9 @@ const char* const kUsage =
     "usage: make-station-db OUT                  the shipped tables \"aadt 2007\", \"aadt 2008\",\n"
     "                                            \"all data\"\n"
     "       make-station-db OUT --rows N         one table \"all data\" of N rows (benchmarks)\n"
+    "       make-station-db OUT --rows N --years Y\n"
+    "                                            N rows as Y keyed year tables \"aadt YEAR\"\n"
+    "                                            ending in 2008, the same stations every year\n"
     "       make-station-db --csv FOLDER         the shipped year tables as CSV files, one a\n"
     "                                            table (\"aadt 2007.csv\", \"aadt 2008.csv\")\n"
     "       make-station-db --csv FOLDER --rows N [--years Y]\n"
@@ -111,6 +114,27 @@ void writeLarge(const QString& out, long long rows)
     db.finish();
 }
 
+// The years of a large file's year tables: yearCount years ending in 2008.
+std::vector<int> yearsEndingIn2008(int yearCount)
+{
+    std::vector<int> years;
+    for (int y = 2008 - yearCount + 1; y <= 2008; ++y)
+        years.push_back(y);
+    return years;
+}
+
+void writeLargeYears(const QString& out, long long rows, int yearCount)
+{
+    StationDatabaseWriter db(out, StationDatabaseWriter::LargePages);
+    YearTablesGenerator generator(kSeed, rows, yearsEndingIn2008(yearCount));
+    while (!generator.atEnd()) {
+        TableWriter& table = db.addTable(QStringLiteral("aadt %1").arg(generator.year()), true);
+        for (const StationRow& r : generator.nextYear())
+            table.append(values(r));
+    }
+    db.finish();
+}
+
 // CSV (RFC 4180): a value holding the separator, a quote or a line break goes in quotes.
 void appendField(std::string& line, const std::string& value)
 {
@@ -186,10 +210,7 @@ void writeSampleCsv(const QString& folder)
 
 void writeLargeCsv(const QString& folder, long long rows, int yearCount)
 {
-    std::vector<int> years;
-    for (int y = 2008 - yearCount + 1; y <= 2008; ++y)
-        years.push_back(y);
-    YearTablesGenerator generator(kSeed, rows, years);
+    YearTablesGenerator generator(kSeed, rows, yearsEndingIn2008(yearCount));
     while (!generator.atEnd()) {
         const int year = generator.year();
         writeCsv(folder, QStringLiteral("aadt %1").arg(year), generator.nextYear());
@@ -270,8 +291,8 @@ int main(int argc, char** argv)
     }
     if ((out != nullptr) == (csvFolder != nullptr))
         usageError(csvFolder ? "either OUT or --csv FOLDER" : "no output named");
-    if (years && !(csvFolder && rows))
-        usageError("--years goes with --csv FOLDER --rows N");
+    if (years && !rows)
+        usageError("--years goes with --rows N");
 
     try {
         if (csvFolder) {
@@ -282,6 +303,8 @@ int main(int argc, char** argv)
                 writeLargeCsv(folder, rows, years ? int(years) : 5);
             else
                 writeSampleCsv(folder);
+        } else if (rows && years) {
+            writeLargeYears(QFile::decodeName(out), rows, int(years));
         } else if (rows) {
             writeLarge(QFile::decodeName(out), rows);
         } else {

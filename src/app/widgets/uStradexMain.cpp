@@ -17,6 +17,7 @@
 #include "data/widgets/stationgrid.h"
 #include "export/exportcommands.h"
 #include "export/selectionexporter.h"
+#include "history/widgets/stationhistorywindow.h"
 #include "map/widgets/stationmapwidget.h"
 #include "photos/widgets/photopanel.h"
 #include "platform/addressopener.h"
@@ -25,10 +26,12 @@
 #include "platform/widgets/pixmaps.h"
 #include "platform/widgets/qtseams.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -67,6 +70,7 @@ TfrmMainStradex::~TfrmMainStradex()
     // Export threads still waiting are released before the exporter goes.
     delete m_exportCommands;
     m_exportCommands = nullptr;
+    delete m_stationHistory;
 }
 
 // The map, the photo viewer, the exports and the update check.
@@ -98,6 +102,13 @@ void TfrmMainStradex::buildParts()
     }
     m_webUpdate = new WebUpdate(*prompts, this);
     m_webUpdate->setSettings(updateCheckSettings(m_env.config));
+
+    m_stationHistoryAction = new QAction(QString::fromUtf8(StationHistory::CommandText), m_grid);
+    m_stationHistoryAction->setObjectName(QStringLiteral("stationHistoryAction"));
+    m_stationHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_stationHistoryAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_stationHistoryAction->setShortcutVisibleInContextMenu(true);
+    m_grid->addAction(m_stationHistoryAction);
 }
 
 void TfrmMainStradex::guarded(const std::function<void()>& handler)
@@ -279,6 +290,12 @@ void TfrmMainStradex::connectHandlers()
     connect(m_dock, &CommandDock::itemHovered, this, &TfrmMainStradex::AdvSmoothDock1ItemHover);
     connect(m_grid, &StationGrid::photoRequested, m_photoPanel, &PhotoPanel::openPhotos);
     connect(m_webUpdate, &WebUpdate::statusReported, this, &TfrmMainStradex::WebUpdate1Status);
+    connect(m_grid, &StationGrid::rowMenuRequested, this,
+            [this](QMenu* menu) { menu->addAction(m_stationHistoryAction); });
+    connect(m_stationHistoryAction, &QAction::triggered, this,
+            [this] { guarded([this] { showStationHistoryOfCurrentRow(); }); });
+    connect(m_stationMap, &StationMapWidget::stationHistoryRequested, this,
+            [this](const QString& number) { guarded([&] { showStationHistory(number); }); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -395,6 +412,8 @@ bool TfrmMainStradex::eventFilter(QObject* watched, QEvent* event)
 void TfrmMainStradex::FormClose()
 {
     m_data->resultSet().close();
+    if (m_stationHistory)
+        m_stationHistory->close();
 }
 
 void TfrmMainStradex::closeEvent(QCloseEvent* event)
@@ -455,6 +474,43 @@ void TfrmMainStradex::RzDBGrid1TitleClick(const QString& fieldName)
 {
     runQuery(m_data->composer().composeTitleSort(fieldName));
     m_grid->showSortIndicator(fieldName, m_data->composer().sortToggle());
+}
+
+void TfrmMainStradex::showStationHistoryOfCurrentRow()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || m_data->resultSet().recordCount() == 0)
+        return;
+    showStationHistory(m_grid->resultModel()
+                           ->index(current.row(), StationField::column(StationField::StationNumber))
+                           .data()
+                           .toString());
+}
+
+void TfrmMainStradex::showStationHistory(const QString& stationNumber)
+{
+    if (!m_stationHistory) {
+        StationHistoryEnvironment env;
+        env.config = m_env.config;
+        env.database = &m_data->database();
+        env.messages = m_env.messages;
+        env.addresses = m_env.addresses;
+        env.saveDialog = m_env.saveDialog;
+        env.version = versionString();
+        // A window of its own rather than one that stays above the main window, so that
+        // the photo viewer, which floats over the main window, can come in front of it.
+        m_stationHistory = new StationHistoryWindow(env);
+        connect(m_stationHistory, &StationHistoryWindow::photoRequested, this,
+                [this](const QString& number, const QString& names) {
+                    m_photoPanel->openPhotos(number, names);
+                    raise();
+                    activateWindow();
+                });
+    }
+    m_stationHistory->showStation(stationNumber);
+    m_stationHistory->show();
+    m_stationHistory->raise();
+    m_stationHistory->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -30,6 +30,9 @@ class QTreeWidgetItem;
 class SaveDialog;
 class StationData;
 class StationGrid;
+class StationHistoryWindow;
+class QAction;
+class QMenu;
 
 // What the main window needs from outside: the configuration, the desktop seams and
 // the path of the station database file.
@@ -108,6 +111,10 @@ public:
     StationMapWidget* stationMap() const { return m_stationMap; }
     PhotoPanel* AdvSmoothPanel1() const { return m_photoPanel; }
     ExportCommands* exportCommands() const { return m_exportCommands; }
+    // "Station history…" in the grid rows' context menu, with its shortcut on the grid.
+    QAction* stationHistoryAction() const { return m_stationHistoryAction; }
+    // The station history window; null until it is first asked for.
+    StationHistoryWindow* stationHistoryWindow() const { return m_stationHistory; }
 
     // The query runner: reloads the result set from the statement; the grid's columns
     // are laid out and panel 0 shows the count. A rejected statement raises its error.
@@ -120,6 +127,10 @@ public:
     void TVClick();
     void goSpBtnClick();
     void RzDBGrid1TitleClick(const QString& fieldName);
+    // Shows the history of the station in the grid's current row, or of a station named
+    // by the map tools' list, in the one station history window.
+    void showStationHistoryOfCurrentRow();
+    void showStationHistory(const QString& stationNumber);
     void AdvSmoothDock1ItemClick(int index);
     void AdvSmoothDock1ItemHover(int index);
 
@@ -184,5 +195,7 @@ private:
     WebUpdate* m_webUpdate = nullptr;
     std::unique_ptr<SelectionExporter> m_exporter;
     ExportCommands* m_exportCommands = nullptr;
+    QAction* m_stationHistoryAction = nullptr;
+    StationHistoryWindow* m_stationHistory = nullptr;
     bool m_shown = false;
 };

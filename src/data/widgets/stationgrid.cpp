@@ -10,8 +10,10 @@
 #include "platform/messagesink.h"
 #include "platform/stradexerror.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -233,6 +235,28 @@ void StationGrid::RzDBGrid1CellClick(const QModelIndex& index)
     case StationGridRules::CellAction::None:
         break;
     }
+}
+
+std::unique_ptr<QMenu> StationGrid::rowMenu(const QPoint& viewportPos)
+{
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return nullptr;
+    setCurrentIndex(index);
+    auto menu = std::make_unique<QMenu>(this);
+    emit rowMenuRequested(menu.get(), index.row());
+    return menu;
+}
+
+void StationGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A menu asked for from the keyboard opens on the current cell.
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+        at = visualRect(currentIndex()).center();
+    const std::unique_ptr<QMenu> menu = rowMenu(at);
+    if (menu && !menu->isEmpty())
+        menu->exec(viewport()->mapToGlobal(at));
 }
 
 bool StationGrid::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,10 @@
 
 #include <QTableView>
 
+#include <memory>
+
+class QMenu;
+
 class AddressOpener;
 class GridIndicatorHeader;
 class MessageSink;
@@ -54,12 +58,19 @@ public:
     // A left click made this cell current.
     void RzDBGrid1CellClick(const QModelIndex& index);
 
+    // The context menu of the data cell at a point of the viewport, which becomes the
+    // current cell: empty, for rowMenuRequested to fill. Null outside the data cells.
+    std::unique_ptr<QMenu> rowMenu(const QPoint& viewportPos);
+
 signals:
     void photoRequested(const QString& stationNumber, const QString& imageNames);
     void titleClicked(const QString& fieldName);
+    // A row's context menu is being made: receivers add their items to it.
+    void rowMenuRequested(QMenu* menu, int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void followRecord(int recNo);

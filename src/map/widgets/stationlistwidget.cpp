@@ -5,7 +5,9 @@
 #include "platform/widgets/imagelist.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -140,4 +142,24 @@ void StationListWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QTableView::mouseMoveEvent(event);
     emit pointerMoved(nodeAt(event->position().toPoint()));
+}
+
+std::unique_ptr<QMenu> StationListWidget::nodeMenu(const QPoint& viewportPoint)
+{
+    const int node = nodeAt(viewportPoint);
+    if (node < 0)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    emit nodeMenuRequested(menu.get(), node);
+    return menu;
+}
+
+void StationListWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+        at = visualRect(currentIndex()).center();
+    const std::unique_ptr<QMenu> menu = nodeMenu(at);
+    if (menu && !menu->isEmpty())
+        menu->exec(viewport()->mapToGlobal(at));
 }

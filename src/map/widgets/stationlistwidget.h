@@ -7,6 +7,10 @@
 #include <QIdentityProxyModel>
 #include <QTableView>
 
+#include <memory>
+
+class QMenu;
+
 // The nodes of the station list with their icons from the program's image list.
 class StationNodeIcons final : public QIdentityProxyModel
 {
@@ -42,14 +46,20 @@ public:
     QString nodeText(int index) const;
     // A node's rectangle in the viewport.
     QRect nodeRect(int index) const;
+    // The context menu of the node at a point of the viewport: empty, for
+    // nodeMenuRequested to fill. Null outside the nodes.
+    std::unique_ptr<QMenu> nodeMenu(const QPoint& viewportPoint);
 
 signals:
     // The pointer moved over the list; nodeIndex is -1 over empty space.
     void pointerMoved(int nodeIndex);
     void nodeClicked();
+    // A node's context menu is being made: receivers add their items to it.
+    void nodeMenuRequested(QMenu* menu, int nodeIndex);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     StationNodeIcons m_nodes;

@@ -1,6 +1,7 @@
 #include "map/widgets/stationmapwidget.h"
 
 #include "data/stationdata.h"
+#include "data/stationhistory.h"
 #include "map/widgets/aadtchartwidget.h"
 #include "map/widgets/radiogroupbox.h"
 #include "map/widgets/slidingtoolpanel.h"
@@ -9,6 +10,7 @@
 #include "map/widgets/webenginemapbrowser.h"
 #include "platform/messagesink.h"
 
+#include <QMenu>
 #include <QVBoxLayout>
 
 StationMapWidget::StationMapWidget(const StationMapEnvironment& environment, QWidget* parent)
@@ -83,6 +85,14 @@ StationMapWidget::StationMapWidget(const StationMapEnvironment& environment, QWi
         connect(m_layer, &StationLayerLink::stationClicked, this,
                 &StationMapWidget::stationLayerClick);
     }
+    connect(m_stationTV, &StationListWidget::nodeMenuRequested, this,
+            [this](QMenu* menu, int node) {
+                const QString number = m_rules->nodes().stationName(node);
+                if (number.isEmpty())
+                    return;
+                menu->addAction(QString::fromUtf8(StationHistory::CommandText), this,
+                                [this, number] { emit stationHistoryRequested(number); });
+            });
 }
 
 StationMapWidget::~StationMapWidget() = default;

@@ -67,6 +67,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
+signals:
+    // "Station history…" was chosen in the context menu of a station in the list.
+    void stationHistoryRequested(const QString& stationNumber);
+
 private:
     void stationTVClick();
     void AdvOfficeRadioGroup1Click();
