@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -90,6 +91,7 @@ void TfrmMainStradex::buildParts()
         m_ownProgressDialog = std::make_unique<QtProgressDialog>(this);
     m_exporter = std::make_unique<SelectionExporter>(*this, m_env.config);
     m_exportCommands = new ExportCommands(*m_exporter, this);
+    buildGridMenu();
 
     UpdatePrompts* prompts = m_env.updatePrompts;
     if (!prompts) {
@@ -244,6 +246,18 @@ void TfrmMainStradex::buildStatusBar()
         m_panels << panel;
     }
     setStatusBar(bar);
+}
+
+// The grid's context menu: the selection exported for GIS tools and spreadsheets.
+void TfrmMainStradex::buildGridMenu()
+{
+    auto* exportMenu = new QMenu(QString::fromLatin1(ExportCommands::ExportMenuCaption), m_grid);
+    exportMenu->setObjectName(QStringLiteral("exportSelectionMenu"));
+    for (const ExportCommands::MenuFormat& format : ExportCommands::menuFormats())
+        connect(exportMenu->addAction(QString::fromUtf8(format.caption)), &QAction::triggered,
+                m_exportCommands,
+                [this, kind = format.kind] { m_exportCommands->exportSelectionAs(kind); });
+    m_grid->addAction(exportMenu->menuAction());
 }
 
 void TfrmMainStradex::connectHandlers()

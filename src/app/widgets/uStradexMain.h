@@ -150,6 +150,7 @@ private:
     QWidget* buildTreePanel();
     QWidget* buildGridPanel();
     void buildStatusBar();
+    void buildGridMenu();
     void connectHandlers();
     // Runs a handler; an error it raises is shown once and ends the handler.
     void guarded(const std::function<void()>& handler);

@@ -43,6 +43,8 @@ StationGrid::StationGrid(StationData& data, const Links& links, QWidget* parent)
     setWordWrap(false);
     setSortingEnabled(false);
     setMouseTracking(true);
+    // The context menu lists the actions that the window gives the grid.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     QFont cellFont(QStringLiteral("Tahoma"));
     cellFont.setPixelSize(11);
