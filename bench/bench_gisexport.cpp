@@ -28,22 +28,30 @@ enum class Format
     GeoPackage
 };
 
-void write(Format format, const ResultSet& rows, QIODevice& device)
+// Writes the rows as the program does: through the atomic file, or, for the GeoPackage,
+// which SQLite makes itself, through a temporary file renamed into place.
+void write(Format format, const ResultSet& rows, const QString& path)
 {
-    switch (format) {
-    case Format::Csv:
-        CsvWriter(rows).write(device);
-        break;
-    case Format::GeoJson:
-        GeoJsonWriter(rows).write(device);
-        break;
-    case Format::Kml:
-        KmlWriter(rows).write(device);
-        break;
-    case Format::GeoPackage:
-        GeoPackageWriter(rows).write(device);
-        break;
+    if (format == Format::GeoPackage) {
+        makeFileAtomically(
+            path, [&](const QString& temporary) { GeoPackageWriter(rows).write(temporary); });
+        return;
     }
+    writeFileAtomically(path, [&](QIODevice& device) {
+        switch (format) {
+        case Format::Csv:
+            CsvWriter(rows).write(device);
+            break;
+        case Format::GeoJson:
+            GeoJsonWriter(rows).write(device);
+            break;
+        case Format::Kml:
+            KmlWriter(rows).write(device);
+            break;
+        case Format::GeoPackage:
+            break;
+        }
+    });
 }
 
 // Starts counting the peak resident memory afresh.
@@ -73,14 +81,15 @@ double peakResident()
 void BM_Write(benchmark::State& state, Format format, const char* suffix)
 {
     const long long rowCount = state.range(0);
-    const ResultSet& rows =
-        BenchSupport::allDataOf(BenchSupport::largeDatabase(rowCount)).resultSet();
+    ResultSet& rows = BenchSupport::allDataOf(BenchSupport::largeDatabase(rowCount)).resultSet();
+    if (!rows.fetchAll())
+        state.SkipWithError("the rows could not be read");
     const QString path =
         QStringLiteral(STRADEX_BENCH_DIR "/gis-%1.%2").arg(rowCount).arg(QLatin1String(suffix));
     resetPeakResident();
     const double before = double(BenchSupport::residentBytes());
     for (auto _ : state)
-        writeFileAtomically(path, [&](QIODevice& device) { write(format, rows, device); });
+        write(format, rows, path);
     const double bytes = double(QFile(path).size());
     state.counters["rows"] = double(rows.recordCount());
     state.counters["file_MB"] = bytes / (1024.0 * 1024.0);

@@ -44,6 +44,10 @@ enum class Format
 // Writes the rows in the format to the file at path.
 void writeFile(Format format, const ResultSet& rows, const QString& path)
 {
+    if (format == Format::GeoPackage) {
+        GeoPackageWriter(rows).write(path);
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot create %s", qPrintable(path));
@@ -55,7 +59,6 @@ void writeFile(Format format, const ResultSet& rows, const QString& path)
         KmlWriter(rows).write(file);
         break;
     case Format::GeoPackage:
-        GeoPackageWriter(rows).write(file);
         break;
     case Format::Csv:
         CsvWriter(rows).write(file);

@@ -4,13 +4,8 @@
 #include "data/resultset.h"
 #include "data/tablewriter.h"
 #include "export/exportvalues.h"
-#include "export/outputbuffer.h"
 #include "platform/stradexerror.h"
 
-#include <QDir>
-#include <QFileDevice>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -90,18 +85,6 @@ const char* columnType(FieldType type)
     return "TEXT";
 }
 
-// The temporary database's name: beside the file the device writes, or in the system's
-// folder for temporary files.
-QString temporaryTemplate(const QIODevice& device)
-{
-    QString folder = QDir::tempPath();
-    if (const auto* file = qobject_cast<const QFileDevice*>(&device)) {
-        if (!file->fileName().isEmpty())
-            folder = QFileInfo(file->fileName()).absolutePath();
-    }
-    return QDir(folder).filePath(QStringLiteral(".stradex-XXXXXX.gpkg"));
-}
-
 // Runs the statements; a failure raises the engine's reason alone.
 void execute(Database& db, const QString& sql)
 {
@@ -152,26 +135,14 @@ GeoPackageWriter::PointBlob GeoPackageWriter::pointBlob(double x, double y)
     return blob;
 }
 
-void GeoPackageWriter::write(QIODevice& device) const
-{
-    QTemporaryFile file(temporaryTemplate(device));
-    if (!file.open())
-        throw StradexError(
-            QStringLiteral("cannot create a temporary file %1: %2")
-                .arg(QDir::toNativeSeparators(file.fileTemplate()), file.errorString()));
-    file.close();
-    writeDatabase(file.fileName());
-    copyFile(file.fileName(), device);
-}
-
-void GeoPackageWriter::writeDatabase(const QString& path) const
+void GeoPackageWriter::write(const QString& path) const
 {
     Database db;
     db.create(path);
-    // The file is temporary: no journal, no waiting for the disk.
-    execute(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
-                               "PRAGMA locking_mode=EXCLUSIVE; PRAGMA application_id=%1; "
-                               "PRAGMA user_version=%2; BEGIN")
+    // A new file that nobody reads before it is finished: no journal and no locks; the
+    // commit waits for the disk, so that a saved file survives a power cut.
+    execute(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+                               "PRAGMA application_id=%1; PRAGMA user_version=%2; BEGIN")
                     .arg(ApplicationId)
                     .arg(UserVersion));
     createTables(db);
@@ -184,7 +155,7 @@ void GeoPackageWriter::writeDatabase(const QString& path) const
 void GeoPackageWriter::createTables(Database& db) const
 {
     execute(db, QString::fromLatin1(GeoPackageTables));
-    QString columns = QStringLiteral("fid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, ") +
+    QString columns = QStringLiteral("fid INTEGER PRIMARY KEY NOT NULL, ") +
                       QLatin1String(GeometryColumn) + QStringLiteral(" POINT");
     for (int c = 0; c < m_rows.fieldCount(); ++c)
         columns += QStringLiteral(", %1 %2").arg(quotedName(m_rows.field(c).name),
@@ -261,20 +232,4 @@ void GeoPackageWriter::writeExtent(Database& db, const Extent& extent)
     execute(db, QStringLiteral("UPDATE gpkg_contents SET min_x=%1, min_y=%2, max_x=%3, max_y=%4")
                     .arg(sqlNumber(extent.minX), sqlNumber(extent.minY), sqlNumber(extent.maxX),
                          sqlNumber(extent.maxY)));
-}
-
-void GeoPackageWriter::copyFile(const QString& path, QIODevice& device)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StradexError(file.errorString());
-    OutputBuffer out(device);
-    // Blocks larger than the buffer's go to the device as they are.
-    QByteArray block(4 * OutputBuffer::BlockSize, Qt::Uninitialized);
-    qint64 n = 0;
-    while ((n = file.read(block.data(), block.size())) > 0)
-        out.append(QByteArrayView(block.constData(), n));
-    if (n < 0)
-        throw StradexError(file.errorString());
-    out.flush();
 }

@@ -8,7 +8,6 @@
 #include <array>
 
 class Database;
-class QIODevice;
 class ResultSet;
 class TableWriter;
 struct StationPoint;
@@ -21,9 +20,8 @@ struct StationPoint;
 // result's fields under their names, typed TEXT, INTEGER or REAL, with NULL for NULL
 // and for an empty text.
 //
-// SQLite writes to a file, so the database is made in a temporary file (beside the
-// device's file when the device is a file, so on the same disk) and then copied to the
-// device; the temporary file is removed however the writing ends.
+// SQLite writes files of its own, so the writer is given a path rather than a device;
+// makeFileAtomically() gives it a temporary one beside the target.
 class GeoPackageWriter final
 {
 public:
@@ -48,20 +46,19 @@ public:
     // Told of every record written, out of all records.
     void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
 
-    // Raises StradexError when the database cannot be made or the device refuses the
-    // data, ExportCancelled when the progress answers that the user has cancelled.
-    void write(QIODevice& device) const;
+    // Makes the GeoPackage at path, replacing a file that is there. Raises StradexError
+    // when the database cannot be written, ExportCancelled when the progress answers that
+    // the user has cancelled; the file is then unfinished.
+    void write(const QString& path) const;
 
 private:
     struct Extent;
 
-    void writeDatabase(const QString& path) const;
     void createTables(Database& db) const;
     void writeFeatures(Database& db, Extent& extent) const;
     void writeFeature(TableWriter& table, int row, Extent& extent) const;
     void writeValue(TableWriter& table, int row, int column) const;
     static void writeExtent(Database& db, const Extent& extent);
-    static void copyFile(const QString& path, QIODevice& device);
 
     const ResultSet& m_rows;
     ExportProgress m_progress;

@@ -3,11 +3,10 @@
 #include "data/aadtclasses.h"
 #include "data/resultset.h"
 #include "data/stationfields.h"
-#include "export/escaping.h"
 #include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 
-#include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -35,12 +34,51 @@ const char* schemaType(FieldType type)
     return "string";
 }
 
-bool isForbiddenInXml(char c)
+// What element content holds instead of a character: an entity, a reference, nothing
+// (an empty text) for a character XML cannot hold, or null for a character that stands
+// for itself.
+const char* replacement(char c)
 {
-    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\r':
+        return "&#13;";
+    case '\t':
+    case '\n':
+        return nullptr;
+    default:
+        return static_cast<unsigned char>(c) < 0x20 ? "" : nullptr;
+    }
+}
+
+template <typename Number> void appendNumber(QByteArray& out, Number value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end - text);
 }
 
 } // namespace
+
+KmlWriter::KmlWriter(const ResultSet& rows)
+    : m_rows(rows)
+{
+    for (int c = 0; c < rows.fieldCount(); ++c) {
+        QByteArray name;
+        appendText(name, rows.field(c).name.toUtf8());
+        m_cellHeads << "<tr><th>" + name + "</th><td>";
+        m_dataHeads << "<SimpleData name=\"" + name + "\">";
+    }
+    for (int i = 0; i < AadtClasses::all().size(); ++i)
+        m_styleUrls << "<styleUrl>#" + styleId(i) + "</styleUrl>";
+}
 
 QByteArray KmlWriter::styleId(int classIndex)
 {
@@ -51,6 +89,18 @@ QByteArray KmlWriter::kmlColour(const QString& rgb)
 {
     const QByteArray hex = rgb.mid(1).toLatin1().toLower();
     return "ff" + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
+}
+
+void KmlWriter::appendText(QByteArray& out, QByteArrayView utf8)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (const char* r = replacement(utf8[i])) {
+            out.append(utf8.sliced(run, i - run)).append(r);
+            run = i + 1;
+        }
+    }
+    out.append(utf8.sliced(run));
 }
 
 void KmlWriter::write(QIODevice& device) const
@@ -91,42 +141,72 @@ void KmlWriter::writeSchema(OutputBuffer& out) const
     out.append(SchemaId);
     out.append("\">\n");
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
-        out.append("<SimpleField name=\"");
-        writeText(out, m_rows.field(c).name.toUtf8());
-        out.append("\" type=\"");
-        out.append(schemaType(m_rows.field(c).type));
-        out.append("\"/>\n");
+        QByteArray name;
+        appendText(name, m_rows.field(c).name.toUtf8());
+        out.append("<SimpleField name=\"" + name + "\" type=\"" + schemaType(m_rows.field(c).type) +
+                   "\"/>\n");
     }
     out.append("</Schema>\n");
 }
 
 void KmlWriter::writePlacemark(OutputBuffer& out, int row) const
 {
+    readValues(row);
     out.append("<Placemark>");
-    const int number = StationField::column(StationField::StationNumber);
-    if (!isMissing(m_rows, row, number)) {
+    const QByteArrayView number = value(StationField::column(StationField::StationNumber));
+    if (!number.isEmpty()) {
         out.append("<name>");
-        writeValue(out, row, number);
+        out.append(number);
         out.append("</name>");
     }
-    writeDescription(out, row);
+    writeDescription(out);
     writeStyleUrl(out, row);
-    writeExtendedData(out, row);
+    writeExtendedData(out);
     writePoint(out, row);
     out.append("</Placemark>\n");
 }
 
-// An HTML table inside a CDATA section: the values are escaped once, for HTML, and an
+void KmlWriter::readValues(int row) const
+{
+    m_values.resize(0);
+    m_ends.clear();
+    for (int c = 0; c < m_rows.fieldCount(); ++c) {
+        if (!isMissing(m_rows, row, c)) {
+            switch (m_rows.field(c).type) {
+            case FieldType::Integer:
+                appendNumber(m_values, m_rows.integer(row, c));
+                break;
+            case FieldType::Float:
+                appendNumber(m_values, m_rows.real(row, c));
+                break;
+            case FieldType::Text:
+                appendText(m_values, m_rows.utf8(row, c));
+                break;
+            case FieldType::Blob:
+                m_values.append(blobText(m_rows.utf8(row, c)));
+                break;
+            }
+        }
+        m_ends.push_back(m_values.size());
+    }
+}
+
+QByteArrayView KmlWriter::value(int column) const
+{
+    if (column >= int(m_ends.size()))
+        return {};
+    const qsizetype start = column == 0 ? 0 : m_ends[std::size_t(column) - 1];
+    return QByteArrayView(m_values).sliced(start, m_ends[std::size_t(column)] - start);
+}
+
+// An HTML table inside a CDATA section: the texts are escaped once, for HTML, and an
 // escaped text cannot hold the "]]>" that would end the section.
-void KmlWriter::writeDescription(OutputBuffer& out, int row) const
+void KmlWriter::writeDescription(OutputBuffer& out) const
 {
     out.append("<description><![CDATA[<table>");
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
-        out.append("<tr><th>");
-        writeText(out, m_rows.field(c).name.toUtf8());
-        out.append("</th><td>");
-        if (!m_rows.isNull(row, c))
-            writeValue(out, row, c);
+        out.append(m_cellHeads.at(c));
+        out.append(value(c));
         out.append("</td></tr>");
     }
     out.append("</table>]]></description>");
@@ -137,23 +217,20 @@ void KmlWriter::writeStyleUrl(OutputBuffer& out, int row) const
     const int aadt = StationField::column(StationField::Aadt);
     if (m_rows.fieldCount() <= aadt || isMissing(m_rows, row, aadt))
         return;
-    out.append("<styleUrl>#");
-    out.append(styleId(AadtClasses::indexOf(m_rows.integer(row, aadt))));
-    out.append("</styleUrl>");
+    out.append(m_styleUrls.at(AadtClasses::indexOf(m_rows.integer(row, aadt))));
 }
 
-void KmlWriter::writeExtendedData(OutputBuffer& out, int row) const
+void KmlWriter::writeExtendedData(OutputBuffer& out) const
 {
     out.append("<ExtendedData><SchemaData schemaUrl=\"#");
     out.append(SchemaId);
     out.append("\">");
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
-        if (isMissing(m_rows, row, c))
+        const QByteArrayView text = value(c);
+        if (text.isEmpty())
             continue;
-        out.append("<SimpleData name=\"");
-        writeText(out, m_rows.field(c).name.toUtf8());
-        out.append("\">");
-        writeValue(out, row, c);
+        out.append(m_dataHeads.at(c));
+        out.append(text);
         out.append("</SimpleData>");
     }
     out.append("</SchemaData></ExtendedData>");
@@ -169,41 +246,4 @@ void KmlWriter::writePoint(OutputBuffer& out, int row) const
     out.append(',');
     appendNumber(out, point->latitude);
     out.append("</coordinates></Point>");
-}
-
-void KmlWriter::writeValue(OutputBuffer& out, int row, int column) const
-{
-    switch (m_rows.field(column).type) {
-    case FieldType::Integer:
-        appendNumber(out, m_rows.integer(row, column));
-        break;
-    case FieldType::Float:
-        appendNumber(out, m_rows.real(row, column));
-        break;
-    case FieldType::Text:
-        writeText(out, m_rows.utf8(row, column));
-        break;
-    case FieldType::Blob:
-        out.append(blobText(m_rows.utf8(row, column)));
-        break;
-    }
-}
-
-void KmlWriter::writeText(OutputBuffer& out, QByteArrayView utf8) const
-{
-    m_scratch.resize(0);
-    if (std::any_of(utf8.begin(), utf8.end(), isForbiddenInXml)) {
-        QByteArray kept;
-        for (char c : utf8) {
-            if (!isForbiddenInXml(c))
-                kept.append(c);
-        }
-        appendMarkupEscaped(m_scratch, kept);
-    } else {
-        appendMarkupEscaped(m_scratch, utf8);
-    }
-    // A reader turns a literal CR LF into a line feed alone; a reference stays a CR.
-    if (m_scratch.contains('\r'))
-        m_scratch.replace("\r", "&#13;");
-    out.append(m_scratch);
 }

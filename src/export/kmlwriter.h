@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+
+#include <vector>
 
 class OutputBuffer;
 class QIODevice;
@@ -28,10 +31,7 @@ public:
     // The Schema's id, which each placemark's data refer to.
     static constexpr const char* SchemaId = "stations";
 
-    explicit KmlWriter(const ResultSet& rows)
-        : m_rows(rows)
-    {
-    }
+    explicit KmlWriter(const ResultSet& rows);
 
     // Told of every record written, out of all records.
     void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
@@ -44,20 +44,29 @@ public:
     static QByteArray styleId(int classIndex);
     // A colour "#rrggbb" as KML writes it: opacity, blue, green, red ("ffbbggrr").
     static QByteArray kmlColour(const QString& rgb);
+    // Appends the UTF-8 text as the content of an XML element: & < > and " as entities,
+    // CR as a reference, the characters XML cannot hold left out.
+    static void appendText(QByteArray& out, QByteArrayView utf8);
 
 private:
     void writeStyle(OutputBuffer& out, int index, const AadtClass& aadtClass) const;
     void writeSchema(OutputBuffer& out) const;
     void writePlacemark(OutputBuffer& out, int row) const;
-    void writeDescription(OutputBuffer& out, int row) const;
+    // Makes the text of every field of the record, each once for both of its places.
+    void readValues(int row) const;
+    void writeDescription(OutputBuffer& out) const;
     void writeStyleUrl(OutputBuffer& out, int row) const;
-    void writeExtendedData(OutputBuffer& out, int row) const;
+    void writeExtendedData(OutputBuffer& out) const;
     void writePoint(OutputBuffer& out, int row) const;
-    // The field's value as text: escaped for HTML or XML, numbers in their shortest form.
-    void writeValue(OutputBuffer& out, int row, int column) const;
-    void writeText(OutputBuffer& out, QByteArrayView utf8) const;
+    QByteArrayView value(int column) const;
 
     const ResultSet& m_rows;
     ExportProgress m_progress;
-    mutable QByteArray m_scratch;
+    QList<QByteArray> m_cellHeads; // "<tr><th>name</th><td>" for every column
+    QList<QByteArray> m_dataHeads; // "<SimpleData name=\"name\">" for every column
+    QList<QByteArray> m_styleUrls; // the styleUrl element of every AADT class
+    // The current record's field texts, one after another, and where each ends; a
+    // missing value is an empty text.
+    mutable QByteArray m_values;
+    mutable std::vector<qsizetype> m_ends;
 };

@@ -236,9 +236,12 @@ void SelectionExporter::write(ExportKind kind, const QString& path, const Export
     case ExportKind::Kml:
         writeRows<KmlWriter>(m_host.resultSet(), path, progress);
         break;
-    case ExportKind::GeoPackage:
-        writeRows<GeoPackageWriter>(m_host.resultSet(), path, progress);
+    case ExportKind::GeoPackage: {
+        GeoPackageWriter writer(m_host.resultSet());
+        writer.setProgress(progress);
+        makeFileAtomically(path, [&writer](const QString& temporary) { writer.write(temporary); });
         break;
+    }
     case ExportKind::Csv:
         writeRows<CsvWriter>(m_host.resultSet(), path, progress);
         break;
