@@ -138,20 +138,26 @@ QString keptInXml(QString text)
     return text;
 }
 
-// The texts of the th and td cells of an HTML table that is also well-formed XML.
-QStringList tableCells(const QString& html)
+// The lines of a piece of HTML that ends each line with <br/> and is also well-formed
+// XML, as text.
+QStringList htmlLines(const QString& html)
 {
-    QXmlStreamReader xml(html);
-    QStringList cells;
+    QXmlStreamReader xml(QStringLiteral("<html>") + html + QStringLiteral("</html>"));
+    QStringList lines;
+    QString line;
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement &&
-            (xml.name() == QLatin1String("th") || xml.name() == QLatin1String("td")))
-            cells << xml.readElementText();
+        xml.readNext();
+        if (xml.isCharacters()) {
+            line += xml.text();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("br")) {
+            lines << line;
+            line.clear();
+        }
     }
     if (xml.hasError())
         QTest::qFail(qPrintable(xml.errorString() + QStringLiteral(" in ") + html), __FILE__,
                      __LINE__);
-    return cells;
+    return lines;
 }
 
 QString shown(const QJsonValue& v)
@@ -437,7 +443,8 @@ private slots:
 
     // Each placemark is named by its station number; its data hold every field that has
     // a value, text exactly as stored (blanks at the ends and CR LF included), and its
-    // description is a table of every field whose HTML gives back the same texts. The
+    // description is a line of HTML for every field with a value that gives back the same
+    // texts. The
     // characters that XML cannot hold are left out and the file stays readable.
     void kmlKeepsEveryText()
     {
@@ -469,12 +476,13 @@ private slots:
                     const QString name = xml.attributes().value(QLatin1String("name")).toString();
                     data[name] = xml.readElementText();
                 } else if (xml.isStartElement() && xml.name() == QLatin1String("description")) {
-                    const QStringList cells = tableCells(xml.readElementText());
-                    QCOMPARE(cells.size(), 2 * rows->fieldCount());
+                    QStringList expected;
                     for (int c = 0; c < rows->fieldCount(); ++c) {
-                        QCOMPARE(cells.at(2 * c), rows->field(c).name);
-                        QCOMPARE(cells.at(2 * c + 1), keptInXml(rows->text(r, c)));
+                        if (!gridValue(*rows, r, c).isNull())
+                            expected << rows->field(c).name + QStringLiteral(": ") +
+                                            keptInXml(rows->text(r, c));
                     }
+                    QCOMPARE(htmlLines(xml.readElementText()), expected);
                 } else if (xml.isEndElement() && xml.name() == QLatin1String("Placemark")) {
                     for (int c = 0; c < rows->fieldCount(); ++c) {
                         const QJsonValue expected = gridValue(*rows, r, c);

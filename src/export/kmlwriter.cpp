@@ -3,6 +3,7 @@
 #include "data/aadtclasses.h"
 #include "data/resultset.h"
 #include "data/stationfields.h"
+#include "export/escaping.h"
 #include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 
@@ -34,30 +35,6 @@ const char* schemaType(FieldType type)
     return "string";
 }
 
-// What element content holds instead of a character: an entity, a reference, nothing
-// (an empty text) for a character XML cannot hold, or null for a character that stands
-// for itself.
-const char* replacement(char c)
-{
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    case '\r':
-        return "&#13;";
-    case '\t':
-    case '\n':
-        return nullptr;
-    default:
-        return static_cast<unsigned char>(c) < 0x20 ? "" : nullptr;
-    }
-}
-
 template <typename Number> void appendNumber(QByteArray& out, Number value)
 {
     char text[32];
@@ -72,8 +49,8 @@ KmlWriter::KmlWriter(const ResultSet& rows)
 {
     for (int c = 0; c < rows.fieldCount(); ++c) {
         QByteArray name;
-        appendText(name, rows.field(c).name.toUtf8());
-        m_cellHeads << "<tr><th>" + name + "</th><td>";
+        appendXmlContentEscaped(name, rows.field(c).name.toUtf8());
+        m_lineHeads << name + ": ";
         m_dataHeads << "<SimpleData name=\"" + name + "\">";
     }
     for (int i = 0; i < AadtClasses::all().size(); ++i)
@@ -89,18 +66,6 @@ QByteArray KmlWriter::kmlColour(const QString& rgb)
 {
     const QByteArray hex = rgb.mid(1).toLatin1().toLower();
     return "ff" + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
-}
-
-void KmlWriter::appendText(QByteArray& out, QByteArrayView utf8)
-{
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if (const char* r = replacement(utf8[i])) {
-            out.append(utf8.sliced(run, i - run)).append(r);
-            run = i + 1;
-        }
-    }
-    out.append(utf8.sliced(run));
 }
 
 void KmlWriter::write(QIODevice& device) const
@@ -142,7 +107,7 @@ void KmlWriter::writeSchema(OutputBuffer& out) const
     out.append("\">\n");
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
         QByteArray name;
-        appendText(name, m_rows.field(c).name.toUtf8());
+        appendXmlContentEscaped(name, m_rows.field(c).name.toUtf8());
         out.append("<SimpleField name=\"" + name + "\" type=\"" + schemaType(m_rows.field(c).type) +
                    "\"/>\n");
     }
@@ -169,8 +134,9 @@ void KmlWriter::writePlacemark(OutputBuffer& out, int row) const
 void KmlWriter::readValues(int row) const
 {
     m_values.resize(0);
-    m_ends.clear();
+    m_pieces.clear();
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
+        const qsizetype start = m_values.size();
         if (!isMissing(m_rows, row, c)) {
             switch (m_rows.field(c).type) {
             case FieldType::Integer:
@@ -179,37 +145,57 @@ void KmlWriter::readValues(int row) const
             case FieldType::Float:
                 appendNumber(m_values, m_rows.real(row, c));
                 break;
-            case FieldType::Text:
-                appendText(m_values, m_rows.utf8(row, c));
+            case FieldType::Text: {
+                // Most texts need no escaping: they are written from where they are.
+                const QByteArrayView text = m_rows.utf8(row, c);
+                if (!changesAsXmlContent(text)) {
+                    m_pieces.push_back({text.data(), text.size()});
+                    continue;
+                }
+                appendXmlContentEscaped(m_values, text);
                 break;
+            }
             case FieldType::Blob:
                 m_values.append(blobText(m_rows.utf8(row, c)));
                 break;
             }
         }
-        m_ends.push_back(m_values.size());
+        m_pieces.push_back({nullptr, m_values.size() - start});
+    }
+    // The pieces made here lie one after another in m_values, which has stopped growing.
+    qsizetype offset = 0;
+    for (Piece& p : m_pieces) {
+        if (!p.data) {
+            p.data = m_values.constData() + offset;
+            offset += p.size;
+        }
     }
 }
 
 QByteArrayView KmlWriter::value(int column) const
 {
-    if (column >= int(m_ends.size()))
+    if (column >= int(m_pieces.size()))
         return {};
-    const qsizetype start = column == 0 ? 0 : m_ends[std::size_t(column) - 1];
-    return QByteArrayView(m_values).sliced(start, m_ends[std::size_t(column)] - start);
+    const Piece& p = m_pieces[std::size_t(column)];
+    return QByteArrayView(p.data, p.size);
 }
 
-// An HTML table inside a CDATA section: the texts are escaped once, for HTML, and an
-// escaped text cannot hold the "]]>" that would end the section.
+// A line of HTML for every field that has a value, "name: value", inside a CDATA
+// section: the texts are
+// escaped once, for HTML, and an escaped text cannot hold the "]]>" that would end the
+// section.
 void KmlWriter::writeDescription(OutputBuffer& out) const
 {
-    out.append("<description><![CDATA[<table>");
+    out.append("<description><![CDATA[");
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
-        out.append(m_cellHeads.at(c));
-        out.append(value(c));
-        out.append("</td></tr>");
+        const QByteArrayView text = value(c);
+        if (text.isEmpty())
+            continue;
+        out.append(m_lineHeads.at(c));
+        out.append(text);
+        out.append("<br/>");
     }
-    out.append("</table>]]></description>");
+    out.append("]]></description>");
 }
 
 void KmlWriter::writeStyleUrl(OutputBuffer& out, int row) const

@@ -17,9 +17,10 @@ struct AadtClass;
 // Writes the whole result set as KML 2.2, UTF-8: a Document with one Style for each AADT
 // class of the map's legend (its colour, a dot sized as on the map), a Schema that types
 // every field, and one Placemark a record in the set's order. A placemark is named by
-// the station number, describes the station in an HTML table of every field, takes the
-// style of its AADT's class, holds every field that has a value in its ExtendedData, and
-// lies at the station's Point (a station without both coordinates has none).
+// the station number, describes the station in HTML with a line for every field that has
+// a value, takes the style of its AADT's class, holds every field that has a value in
+// its ExtendedData, and lies at the station's Point (a station without both coordinates
+// has none).
 //
 // Every text is kept as it is, a carriage return as a reference (a reader would turn a
 // literal CR LF into a line feed), except the characters below a blank other than tab
@@ -44,9 +45,6 @@ public:
     static QByteArray styleId(int classIndex);
     // A colour "#rrggbb" as KML writes it: opacity, blue, green, red ("ffbbggrr").
     static QByteArray kmlColour(const QString& rgb);
-    // Appends the UTF-8 text as the content of an XML element: & < > and " as entities,
-    // CR as a reference, the characters XML cannot hold left out.
-    static void appendText(QByteArray& out, QByteArrayView utf8);
 
 private:
     void writeStyle(OutputBuffer& out, int index, const AadtClass& aadtClass) const;
@@ -62,11 +60,16 @@ private:
 
     const ResultSet& m_rows;
     ExportProgress m_progress;
-    QList<QByteArray> m_cellHeads; // "<tr><th>name</th><td>" for every column
+    QList<QByteArray> m_lineHeads; // "name: " for every column
     QList<QByteArray> m_dataHeads; // "<SimpleData name=\"name\">" for every column
     QList<QByteArray> m_styleUrls; // the styleUrl element of every AADT class
-    // The current record's field texts, one after another, and where each ends; a
-    // missing value is an empty text.
+    // The current record's field texts, each where it lies: in the result set, or, for
+    // numbers and escaped texts, in m_values. A missing value is an empty text.
+    struct Piece
+    {
+        const char* data;
+        qsizetype size;
+    };
     mutable QByteArray m_values;
-    mutable std::vector<qsizetype> m_ends;
+    mutable std::vector<Piece> m_pieces;
 };
