@@ -16,35 +16,40 @@ private slots:
         // HTML and the feed's XML escape the same four characters.
         QTest::addColumn<QByteArray>("markup");
         QTest::addColumn<QByteArray>("attribute");
-        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+        // KML's element content, which its readers give back exactly.
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
         QTest::newRow("plain text")
             << QByteArray("BET OAK RD, ELM ST") << QByteArray("BET OAK RD, ELM ST")
-            << QByteArray("BET OAK RD, ELM ST");
+            << QByteArray("BET OAK RD, ELM ST") << QByteArray("BET OAK RD, ELM ST");
         QTest::newRow("markup characters")
             << QByteArray("<a href=\"x\">A & B</a>")
             << QByteArray("&lt;a href=&quot;x&quot;&gt;A &amp; B&lt;/a&gt;")
+            << QByteArray("&lt;a href=&quot;x&quot;&gt;A &amp; B&lt;/a&gt;")
             << QByteArray("&lt;a href=&quot;x&quot;&gt;A &amp; B&lt;/a&gt;");
         QTest::newRow("an entity is escaped again")
-            << QByteArray("&amp;") << QByteArray("&amp;amp;") << QByteArray("&amp;amp;");
+            << QByteArray("&amp;") << QByteArray("&amp;amp;") << QByteArray("&amp;amp;")
+            << QByteArray("&amp;amp;");
         QTest::newRow("apostrophe and backslash")
             << QByteArray("O'Hara C:\\x") << QByteArray("O'Hara C:\\x")
-            << QByteArray("O&apos;Hara C:&#092;x");
+            << QByteArray("O&apos;Hara C:&#092;x") << QByteArray("O'Hara C:\\x");
         QTest::newRow("characters below a blank")
             << QByteArray("a\tb\nc\rd\001e\037f") << QByteArray("a\tb\nc\rd\001e\037f")
-            << QByteArray("a&#009;b&#010;c&#013;d&#001;e&#031;f");
-        QTest::newRow("zero byte")
-            << QByteArray("a\0b", 3) << QByteArray("a\0b", 3) << QByteArray("a&#000;b");
-        QTest::newRow("blank and delete pass")
-            << QByteArray(" \x7f ") << QByteArray(" \x7f ") << QByteArray(" \x7f ");
+            << QByteArray("a&#009;b&#010;c&#013;d&#001;e&#031;f") << QByteArray("a\tb\nc&#13;def");
+        QTest::newRow("zero byte") << QByteArray("a\0b", 3) << QByteArray("a\0b", 3)
+                                   << QByteArray("a&#000;b") << QByteArray("ab");
+        QTest::newRow("blank and delete pass") << QByteArray(" \x7f ") << QByteArray(" \x7f ")
+                                               << QByteArray(" \x7f ") << QByteArray(" \x7f ");
         QTest::newRow("beyond ASCII")
             << QByteArray("Café Ωμέγα 道路 🚗 &") << QByteArray("Café Ωμέγα 道路 🚗 &amp;")
-            << QByteArray("Café Ωμέγα 道路 🚗 &amp;");
+            << QByteArray("Café Ωμέγα 道路 🚗 &amp;") << QByteArray("Café Ωμέγα 道路 🚗 &amp;");
     }
     void escapesTheCharactersOfEachLanguage()
     {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, markup);
         QFETCH(QByteArray, attribute);
+        QFETCH(QByteArray, content);
         // Each appends to what the output holds already.
         const QByteArray before = "<p>";
         const auto escaped = [&](void (*escape)(QByteArray&, QByteArrayView)) {
@@ -54,6 +59,8 @@ private slots:
         };
         QCOMPARE(escaped(appendMarkupEscaped), before + markup);
         QCOMPARE(escaped(appendXmlAttributeEscaped), before + attribute);
+        QCOMPARE(escaped(appendXmlContentEscaped), before + content);
+        QCOMPARE(changesAsXmlContent(text), content != text);
     }
 };
 

@@ -1,5 +1,6 @@
 // The export commands: each thread hands its kind's export to the user-interface
-// thread and waits for it; requests that arrive during an export wait their turn.
+// thread and waits for it, a format of the grid's menu is handed over by a queued call;
+// requests that arrive during an export wait their turn.
 
 #include "data/querycomposer.h"
 #include "data/stationdata.h"
@@ -84,6 +85,9 @@ void click(ExportCommands& commands, ExportKind kind)
     case ExportKind::Html:
         commands.tbtnHTMLClick();
         break;
+    default:
+        commands.exportSelectionAs(kind);
+        break;
     }
 }
 
@@ -152,6 +156,45 @@ private slots:
         QTRY_VERIFY(!commands.thread(kind));
     }
 
+    // A format of the grid's menu runs its export once the event that chose it is
+    // handled, on the user-interface thread, with the format's dialog; it starts no
+    // thread.
+    void menuFormatRunsAfterTheChoosingEvent_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("GeoJSON") << 0 << "GeoJSON\u2026" << ExportKind::GeoJson
+                                 << "save your geojson file as ...";
+        QTest::newRow("KML") << 1 << "KML\u2026" << ExportKind::Kml << "save your kml file as ...";
+        QTest::newRow("GeoPackage") << 2 << "GeoPackage\u2026" << ExportKind::GeoPackage
+                                    << "save your geopackage file as ...";
+        QTest::newRow("CSV") << 3 << "CSV\u2026" << ExportKind::Csv << "save your csv file as ...";
+    }
+    void menuFormatRunsAfterTheChoosingEvent()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(ExportKind, kind);
+        QFETCH(QString, title);
+        QCOMPARE(ExportCommands::menuFormats().size(), 4);
+        const ExportCommands::MenuFormat& format = ExportCommands::menuFormats().at(index);
+        QCOMPARE(QString::fromUtf8(format.caption), caption);
+        QCOMPARE(format.kind, kind);
+
+        SelectionExporter exporter(m_window, Config());
+        ExportCommands commands(exporter);
+        QSignalSpy finished(&commands, &ExportCommands::exportFinished);
+        commands.exportSelectionAs(kind);
+        QVERIFY(m_window.dialog.titles.isEmpty());
+        QVERIFY(!commands.thread(kind));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(m_window.dialog.titles, QStringList{title});
+        QCOMPARE(m_window.dialog.threads, QList<QThread*>{QThread::currentThread()});
+        QCOMPARE(finished.at(0).at(0).value<ExportKind>(), kind);
+    }
+
     // Requests that reach the user-interface thread while an export's dialog runs its
     // event loop (made during the first export, or during the second while it runs from
     // the queue) run after the running export, not inside it, one after another in the
@@ -174,6 +217,12 @@ private slots:
         QTest::newRow("more during a waiting export")
             << K::Html << QList{K::Xls, K::Xml} << QList{K::Html, K::Xls}
             << QList{K::Html, K::Xls, K::Xml, K::Html, K::Xls};
+        QTest::newRow("menu formats during a dock export")
+            << K::Xml << QList{K::GeoJson, K::Csv} << QList<K>()
+            << QList{K::Xml, K::GeoJson, K::Csv};
+        QTest::newRow("dock and menu during a menu export")
+            << K::GeoPackage << QList{K::Xls, K::Kml} << QList{K::GeoPackage}
+            << QList{K::GeoPackage, K::Xls, K::Kml, K::GeoPackage};
     }
     void requestsDuringAnExportWaitTheirTurn()
     {

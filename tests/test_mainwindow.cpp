@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -954,6 +955,75 @@ private slots:
         QVERIFY2(f.read(start.size()) == start, qPrintable(path));
         QCOMPARE(m_progress.texts, QStringList{progress});
         QCOMPARE(m_progress.reports.last().done, m_progress.reports.last().total);
+    }
+
+    // The grid's context menu, "Export selection as", saves the selection in each of its
+    // formats through the same routine, and the grid stays on its row.
+    void gridMenuExportsTheSelection_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("geojson") << "GeoJSON\u2026"
+                                 << "selection.geojson"
+                                 << QByteArray("{\"type\":\"FeatureCollection\"")
+                                 << QStringLiteral("Saving the GeoJSON file\u2026");
+        QTest::newRow("kml") << "KML\u2026"
+                             << "selection.kml" << QByteArray("<?xml version=\"1.0\" encoding")
+                             << QStringLiteral("Saving the KML file\u2026");
+        QTest::newRow("gpkg") << "GeoPackage\u2026"
+                              << "selection.gpkg" << QByteArray("SQLite format 3")
+                              << QStringLiteral("Saving the GeoPackage\u2026");
+        QTest::newRow("csv") << "CSV\u2026"
+                             << "selection.csv" << QByteArray("\xEF\xBB\xBFStation Number,")
+                             << QStringLiteral("Saving the CSV file\u2026");
+    }
+    void gridMenuExportsTheSelection()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(QString, progress);
+        m_progress.texts.clear();
+        show();
+        StationGrid* grid = m_w->RzDBGrid1();
+        const int row = 7;
+        const std::unique_ptr<QMenu> rowMenu =
+            grid->rowMenu(grid->visualRect(grid->resultModel()->index(row, 2)).center());
+        QVERIFY(rowMenu);
+        QMenu* menu = nullptr;
+        for (QAction* action : rowMenu->actions()) {
+            if (action->text() == QLatin1String("Export selection as"))
+                menu = action->menu();
+        }
+        QVERIFY(menu);
+        QStringList captions;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            captions << action->text();
+            if (action->text() == caption)
+                chosen = action;
+        }
+        QCOMPARE(captions,
+                 QStringList({"GeoJSON\u2026", "KML\u2026", "GeoPackage\u2026", "CSV\u2026"}));
+
+        QCOMPARE(grid->currentIndex().row(), row);
+        QTemporaryDir out;
+        const QString path = out.filePath(name);
+        m_saves.answer = path;
+        QSignalSpy finished(m_w->exportCommands(), &ExportCommands::exportFinished);
+        chosen->trigger();
+        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        QCOMPARE(m_messages.errors, QStringList());
+        QCOMPARE(m_w->panelText(3), path + QStringLiteral(" saved"));
+        QVERIFY(m_w->panelText(1).startsWith(QStringLiteral("Last operation duration: ")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.read(start.size()) == start, qPrintable(path));
+        QCOMPARE(m_progress.texts, QStringList{progress});
+        QCOMPARE(grid->currentIndex().row(), row);
+        QCOMPARE(rows().recNo(), row);
     }
 };
 

@@ -1,6 +1,8 @@
 // The export routine with a fake main window: what it checks, asks, writes and reports,
 // and what it restores, for every kind, for a cancel and for every kind of failure.
 
+#include "data/cursor.h"
+#include "data/database.h"
 #include "data/querycomposer.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -110,6 +113,19 @@ public:
 QString extension(ExportKind kind)
 {
     return SelectionExporter::dialogOptions(kind).defaultSuffix;
+}
+
+// Every kind: the dock's three and the grid menu's formats.
+const QList<ExportKind> AllKinds = {ExportKind::Xml,     ExportKind::Xls, ExportKind::Html,
+                                    ExportKind::GeoJson, ExportKind::Kml, ExportKind::GeoPackage,
+                                    ExportKind::Csv};
+
+QStringList gridNumbers(const ResultSet& rows)
+{
+    QStringList numbers;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        numbers << rows.text(r, StationField::column(StationField::StationNumber));
+    return numbers;
 }
 
 QStringList listing(const QString& folder)
@@ -207,6 +223,10 @@ private:
         QTest::newRow("xml") << ExportKind::Xml;
         QTest::newRow("xls") << ExportKind::Xls;
         QTest::newRow("html") << ExportKind::Html;
+        QTest::newRow("geojson") << ExportKind::GeoJson;
+        QTest::newRow("kml") << ExportKind::Kml;
+        QTest::newRow("gpkg") << ExportKind::GeoPackage;
+        QTest::newRow("csv") << ExportKind::Csv;
     }
 
 private slots:
@@ -240,7 +260,7 @@ private slots:
     {
         QTest::addColumn<ExportKind>("kind");
         QTest::addColumn<bool>("open");
-        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls, ExportKind::Html}) {
+        for (ExportKind kind : AllKinds) {
             const QByteArray k = extension(kind).toLatin1();
             QTest::addRow("%s, closed result set", k.constData()) << kind << false;
             QTest::addRow("%s, no stations", k.constData()) << kind << true;
@@ -284,6 +304,18 @@ private slots:
         QTest::newRow("html") << ExportKind::Html << "save your html file as ..."
                               << "html"
                               << "HTML File|*html";
+        QTest::newRow("geojson") << ExportKind::GeoJson << "save your geojson file as ..."
+                                 << "geojson"
+                                 << "GeoJSON File|*geojson";
+        QTest::newRow("kml") << ExportKind::Kml << "save your kml file as ..."
+                             << "kml"
+                             << "KML File|*kml";
+        QTest::newRow("gpkg") << ExportKind::GeoPackage << "save your geopackage file as ..."
+                              << "gpkg"
+                              << "GeoPackage File|*gpkg";
+        QTest::newRow("csv") << ExportKind::Csv << "save your csv file as ..."
+                             << "csv"
+                             << "CSV File|*csv";
     }
     void cancel()
     {
@@ -333,6 +365,10 @@ private slots:
         QTest::newRow("html: page, feed and report assets")
             << ExportKind::Html
             << QStringList{"selection.html", "selection.rss"} + reportAssetNames();
+        QTest::newRow("geojson") << ExportKind::GeoJson << QStringList{"selection.geojson"};
+        QTest::newRow("kml") << ExportKind::Kml << QStringList{"selection.kml"};
+        QTest::newRow("gpkg") << ExportKind::GeoPackage << QStringList{"selection.gpkg"};
+        QTest::newRow("csv") << ExportKind::Csv << QStringList{"selection.csv"};
     }
     void saves()
     {
@@ -387,6 +423,51 @@ private slots:
             QVERIFY(report.contains("href=\"selection.rss\""));
             QCOMPARE(feedTitles(out(QStringLiteral("selection.rss"))),
                      QStringList{QStringLiteral("Station Number: 1-1-101")});
+            break;
+        }
+        // The grid's station numbers in the grid's order, as each format holds them.
+        case ExportKind::GeoJson: {
+            const QJsonArray features =
+                QJsonDocument::fromJson(file.readAll())[QStringLiteral("features")].toArray();
+            QStringList numbers;
+            for (const QJsonValue& feature : features)
+                numbers << feature[QStringLiteral("properties")][QStringLiteral("Station Number")]
+                               .toString();
+            QCOMPARE(numbers, gridNumbers(f.rows));
+            break;
+        }
+        case ExportKind::Kml: {
+            QXmlStreamReader reader(&file);
+            QStringList numbers;
+            while (!reader.atEnd()) {
+                if (reader.readNext() == QXmlStreamReader::StartElement &&
+                    reader.name() == QLatin1String("name") &&
+                    reader.namespaceUri() == QLatin1String("http://www.opengis.net/kml/2.2"))
+                    numbers << reader.readElementText();
+            }
+            QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+            QCOMPARE(numbers.mid(1), gridNumbers(f.rows)); // after the document's name
+            break;
+        }
+        case ExportKind::GeoPackage: {
+            file.close();
+            Database db;
+            db.open(path);
+            Cursor features(db);
+            features.setSql(QStringLiteral("SELECT \"Station Number\" FROM stations ORDER BY fid"));
+            QStringList numbers;
+            for (features.open(); !features.eof(); features.next())
+                numbers << features.fieldText(0);
+            QCOMPARE(numbers, gridNumbers(f.rows));
+            break;
+        }
+        case ExportKind::Csv: {
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QCOMPARE(lines.size(), 1 + 5 + 1); // ending in a line end
+            QStringList numbers;
+            for (const QByteArray& line : lines.mid(1, 5))
+                numbers << QString::fromUtf8(line.left(line.indexOf(',')));
+            QCOMPARE(numbers, gridNumbers(f.rows));
             break;
         }
         }
@@ -472,6 +553,14 @@ private slots:
                              << qint64(10);
         QTest::newRow("html") << ExportKind::Html << QStringLiteral("Saving the HTML report\u2026")
                               << qint64(5);
+        QTest::newRow("geojson") << ExportKind::GeoJson
+                                 << QStringLiteral("Saving the GeoJSON file\u2026") << qint64(5);
+        QTest::newRow("kml") << ExportKind::Kml << QStringLiteral("Saving the KML file\u2026")
+                             << qint64(5);
+        QTest::newRow("gpkg") << ExportKind::GeoPackage
+                              << QStringLiteral("Saving the GeoPackage\u2026") << qint64(5);
+        QTest::newRow("csv") << ExportKind::Csv << QStringLiteral("Saving the CSV file\u2026")
+                             << qint64(5);
     }
     void progressCountsTheRecords()
     {
@@ -505,7 +594,7 @@ private slots:
         QTest::addColumn<ExportKind>("kind");
         QTest::addColumn<QString>("moment");
         QTest::addColumn<bool>("earlierFile");
-        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls, ExportKind::Html}) {
+        for (ExportKind kind : AllKinds) {
             const QByteArray k = extension(kind).toLatin1();
             for (const char* moment : {"first", "half-way", "last"}) {
                 QTest::addRow("%s, %s, new file", k.constData(), moment)
@@ -634,7 +723,9 @@ private slots:
         QTest::addColumn<ExportKind>("kind");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
-        for (ExportKind kind : {ExportKind::Xml, ExportKind::Xls}) {
+        for (ExportKind kind : AllKinds) {
+            if (kind == ExportKind::Html)
+                continue;
             const QByteArray k = extension(kind).toLatin1();
             QTest::addRow("%s, missing folder", k.constData()) << kind << "missing/out"
                                                                << "does not exist";
@@ -642,8 +733,11 @@ private slots:
                                                                << "read-only";
             QTest::addRow("%s, folder in the way", k.constData()) << kind << "folder"
                                                                   << "folder";
-            QTest::addRow("%s, full disk", k.constData()) << kind << "full"
-                                                          << "File too large";
+            // The GeoPackage is made by SQLite in a temporary file, and SQLite names no
+            // more than a failed write.
+            QTest::addRow("%s, full disk", k.constData())
+                << kind << "full"
+                << (kind == ExportKind::GeoPackage ? "disk I/O error" : "File too large");
         }
         // The HTML report names the file it could not make.
         QTest::newRow("html, missing folder")
@@ -684,8 +778,9 @@ private slots:
 
         {
             std::optional<FileSizeLimit> fullDisk;
+            // The CSV of the five stations is smaller than a kilobyte.
             if (target == QLatin1String("full"))
-                fullDisk.emplace(1024);
+                fullDisk.emplace(kind == ExportKind::Csv ? 256 : 1024);
             QVERIFY(!f.exporter.ExportSelection(kind));
         }
         QCOMPARE(f.window.sink.errors.size(), 1);

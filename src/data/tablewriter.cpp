@@ -74,6 +74,11 @@ void TableWriter::setText(int column, const char* utf8, qsizetype size)
     check(sqlite3_bind_text(m_stmt, column + 1, utf8, int(size), SQLITE_STATIC));
 }
 
+void TableWriter::setBlob(int column, const char* bytes, qsizetype size)
+{
+    check(sqlite3_bind_blob(m_stmt, column + 1, bytes, int(size), SQLITE_STATIC));
+}
+
 void TableWriter::bind(int parameter, const QVariant& value)
 {
     int rc = SQLITE_OK;

@@ -7,7 +7,7 @@ class Database;
 struct sqlite3_stmt;
 
 // Appends rows to one table through a prepared INSERT: the writing side of the tools
-// that make station databases.
+// that make station databases, and of the GeoPackage export.
 class TableWriter final
 {
 public:
@@ -22,12 +22,13 @@ public:
     void append(const QVariantList& values);
 
     // Appends one row value by value, for a writer that holds its text as UTF-8 already:
-    // set every column (from 0), then insertRow(). The bytes handed to setText must stay
-    // in place until insertRow() returns.
+    // set every column (from 0), then insertRow(). The bytes handed to setText and setBlob
+    // must stay in place until insertRow() returns.
     void setNull(int column);
     void setInteger(int column, qint64 value);
     void setReal(int column, double value);
     void setText(int column, const char* utf8, qsizetype size);
+    void setBlob(int column, const char* bytes, qsizetype size);
     void insertRow();
 
 private:

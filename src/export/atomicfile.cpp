@@ -5,8 +5,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
-void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Raises StradexError when the file at path cannot be written.
+void checkTarget(const QString& path)
 {
     const QFileInfo target(path);
     const QString folder = QDir::toNativeSeparators(target.absolutePath());
@@ -18,7 +26,13 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     // alone even by a user whom the system would let replace it.
     if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
         throw StradexError(QStringLiteral("the file is read-only"));
+}
 
+} // namespace
+
+void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
+{
+    checkTarget(path);
     QSaveFile file(path);
     // Unbuffered, so that a write the disk takes only in part fails at once: through
     // the device's own buffer a short write can go unnoticed until after the commit.
@@ -28,4 +42,20 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     write(file); // on an error the unfinished temporary file is removed with `file`
     if (file.error() != QFileDevice::NoError || !file.commit())
         throw StradexError(file.errorString());
+}
+
+void makeFileAtomically(const QString& path,
+                        const std::function<void(const QString& temporary)>& make)
+{
+    checkTarget(path);
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw StradexError(file.errorString());
+    file.close();
+    make(file.fileName());
+    // Renaming over the target replaces it in one step.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        throw StradexError(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
 }

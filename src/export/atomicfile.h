@@ -11,3 +11,10 @@ class QIODevice;
 // StradexError with the reason when the file cannot be written; the target is then as
 // it was before.
 void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
+
+// The same for a writer that makes the file itself, given its name (a database engine
+// does): the writer makes the temporary file at the path it is given, beside the target,
+// which takes the target's place once the writer has returned. The temporary file is
+// removed however the writing ends.
+void makeFileAtomically(const QString& path,
+                        const std::function<void(const QString& temporary)>& make);

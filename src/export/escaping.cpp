@@ -47,6 +47,31 @@ const char* attributeEntity(char c)
     }
 }
 
+// What element content that readers give back exactly holds instead of a character: an
+// entity, a reference, nothing (an empty text) for a character that XML cannot hold, or
+// null for a character that stands for itself.
+const char* contentEntity(char c)
+{
+    switch (c) {
+    case '\r':
+        return "&#13;";
+    case '\t':
+    case '\n':
+        return nullptr;
+    default:
+        return static_cast<unsigned char>(c) < 0x20 ? "" : markupEntity(c);
+    }
+}
+
+// Whether contentEntity() replaces each byte, looked up rather than worked out for each
+// character: the export of a large selection passes every text through it.
+const std::array<bool, 256> ContentReplaced = [] {
+    std::array<bool, 256> replaced{};
+    for (int b = 0; b < 256; ++b)
+        replaced[std::size_t(b)] = contentEntity(char(b)) != nullptr;
+    return replaced;
+}();
+
 // Appends the text to out with every character for which entity() names a replacement
 // replaced by it; the runs of other characters between them are copied whole.
 template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView text, Entity entity)
@@ -71,4 +96,22 @@ void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8)
 void appendXmlAttributeEscaped(QByteArray& out, QByteArrayView utf8)
 {
     appendEscaped(out, utf8, [](char c) { return attributeEntity(c); });
+}
+
+void appendXmlContentEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    if (!changesAsXmlContent(utf8)) {
+        out.append(utf8);
+        return;
+    }
+    appendEscaped(out, utf8, [](char c) { return contentEntity(c); });
+}
+
+bool changesAsXmlContent(QByteArrayView utf8)
+{
+    for (char c : utf8) {
+        if (ContentReplaced[static_cast<unsigned char>(c)])
+            return true;
+    }
+    return false;
 }

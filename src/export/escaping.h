@@ -16,3 +16,12 @@ void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8);
 // blank a numeric reference (&#000; to &#031;), since a reader would turn a literal tab
 // or line end into a blank.
 void appendXmlAttributeEscaped(QByteArray& out, QByteArrayView utf8);
+
+// Element content that an XML reader gives back exactly, as the KML export writes it:
+// & < > " become entities, a carriage return the reference &#13; (a reader turns a
+// literal CR LF into a line feed), and the characters below a blank other than tab and
+// line feed, which an XML document cannot hold at all, are left out.
+void appendXmlContentEscaped(QByteArray& out, QByteArrayView utf8);
+
+// True when appendXmlContentEscaped() would change the text.
+bool changesAsXmlContent(QByteArrayView utf8);

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 ExportCommands::ExportCommands(SelectionExporter& exporter, QObject* parent)
     : QObject(parent)
     , m_exporter(exporter)
@@ -21,6 +23,11 @@ ExportCommands::~ExportCommands()
             QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
         delete t.data();
     }
+}
+
+QThread* ExportCommands::thread(ExportKind kind) const
+{
+    return int(kind) < int(std::size(m_threads)) ? m_threads[int(kind)] : nullptr;
 }
 
 void ExportCommands::start(ExportKind kind, QThread* thread)
@@ -63,6 +70,23 @@ void ExportCommands::SaveHTML()
     save(ExportKind::Html);
 }
 
+const QList<ExportCommands::MenuFormat>& ExportCommands::menuFormats()
+{
+    static const QList<MenuFormat> formats = {
+        {ExportKind::GeoJson, "GeoJSON\u2026"},
+        {ExportKind::Kml, "KML\u2026"},
+        {ExportKind::GeoPackage, "GeoPackage\u2026"},
+        {ExportKind::Csv, "CSV\u2026"},
+    };
+    return formats;
+}
+
+void ExportCommands::exportSelectionAs(ExportKind kind)
+{
+    QMetaObject::invokeMethod(
+        this, [this, kind] { save(kind); }, Qt::QueuedConnection);
+}
+
 void ExportCommands::save(ExportKind kind)
 {
     if (m_running) {
@@ -85,6 +109,6 @@ void ExportCommands::save(ExportKind kind)
         m_running = false;
     }
     // The thread's body ends as soon as this returns; this only marks it as done.
-    if (QThread* t = m_threads[int(kind)])
+    if (QThread* t = thread(kind))
         t->requestInterruption();
 }

@@ -11,8 +11,9 @@
 
 class SelectionExporter;
 
-// The three export commands. Each starts the export thread of its kind, which hands
-// the kind's save method back to the user-interface thread; there the export runs.
+// The export commands. Each of the dock's three starts the export thread of its kind,
+// which hands the kind's save method back to the user-interface thread; there the export
+// runs. The formats of the grid's menu are handed to it by a queued call.
 // Requests that arrive while an export runs (inside its dialog's event loop) wait and
 // run after it, in the order in which they arrived.
 class ExportCommands final : public QObject, public SaveMethods
@@ -31,9 +32,22 @@ public:
     void SaveXLS() override;
     void SaveHTML() override;
 
-    // The export thread most recently started for the kind, while it exists; a finished
-    // thread deletes itself.
-    QThread* thread(ExportKind kind) const { return m_threads[int(kind)]; }
+    // The formats of the grid's "Export selection as" menu, in its order.
+    struct MenuFormat
+    {
+        ExportKind kind;
+        const char* caption;
+    };
+    static constexpr const char* ExportMenuCaption = "Export selection as";
+    static const QList<MenuFormat>& menuFormats();
+
+    // A format of the grid's menu: the export of the kind runs once the event that chose
+    // it has been handled (the menu is closed by then), in turn with the other requests.
+    void exportSelectionAs(ExportKind kind);
+
+    // The export thread most recently started for a kind of the dock, while it exists; a
+    // finished thread deletes itself. The grid's formats start no thread (null).
+    QThread* thread(ExportKind kind) const;
 
 signals:
     // An export of the kind has ended, whether it wrote a file or not.

@@ -9,12 +9,17 @@ class ProgressDialog;
 class ResultSet;
 class SaveDialog;
 
-// The three kinds of export, numbered as the program refers to them.
+// The kinds of export, numbered as the program refers to them: the three of the command
+// dock, then the formats of the grid's context menu for GIS tools and spreadsheets.
 enum class ExportKind : int
 {
     Xml = 0,
     Xls = 1,
-    Html = 2
+    Html = 2,
+    GeoJson = 3,
+    Kml = 4,
+    GeoPackage = 5,
+    Csv = 6
 };
 
 // What the export routine needs of the main window.

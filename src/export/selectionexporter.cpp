@@ -2,7 +2,11 @@
 
 #include "data/resultset.h"
 #include "export/atomicfile.h"
+#include "export/csvwriter.h"
+#include "export/geojsonwriter.h"
+#include "export/geopackagewriter.h"
 #include "export/htmlreportwriter.h"
+#include "export/kmlwriter.h"
 #include "export/xlswriter.h"
 #include "export/xmlpacketwriter.h"
 #include "platform/messagesink.h"
@@ -36,8 +40,25 @@ QString kindName(ExportKind kind)
         return QStringLiteral("Excel sheet");
     case ExportKind::Html:
         return QStringLiteral("HTML report");
+    case ExportKind::GeoJson:
+        return QStringLiteral("GeoJSON file");
+    case ExportKind::Kml:
+        return QStringLiteral("KML file");
+    case ExportKind::GeoPackage:
+        return QStringLiteral("GeoPackage");
+    case ExportKind::Csv:
+        return QStringLiteral("CSV file");
     }
     return {};
+}
+
+// Writes the rows with one of the writers that take every record and nothing else.
+template <typename Writer>
+void writeRows(const ResultSet& rows, const QString& path, const ExportProgress& progress)
+{
+    Writer writer(rows);
+    writer.setProgress(progress);
+    writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
 }
 
 // The progress window of one writing, open while this lives.
@@ -112,6 +133,18 @@ SaveDialogOptions SelectionExporter::dialogOptions(ExportKind kind)
     case ExportKind::Html:
         return {QStringLiteral("save your html file as ..."), QStringLiteral("html"),
                 QStringLiteral("HTML File|*html"), 1};
+    case ExportKind::GeoJson:
+        return {QStringLiteral("save your geojson file as ..."), QStringLiteral("geojson"),
+                QStringLiteral("GeoJSON File|*geojson"), 1};
+    case ExportKind::Kml:
+        return {QStringLiteral("save your kml file as ..."), QStringLiteral("kml"),
+                QStringLiteral("KML File|*kml"), 1};
+    case ExportKind::GeoPackage:
+        return {QStringLiteral("save your geopackage file as ..."), QStringLiteral("gpkg"),
+                QStringLiteral("GeoPackage File|*gpkg"), 1};
+    case ExportKind::Csv:
+        return {QStringLiteral("save your csv file as ..."), QStringLiteral("csv"),
+                QStringLiteral("CSV File|*csv"), 1};
     }
     return {};
 }
@@ -205,6 +238,21 @@ void SelectionExporter::write(ExportKind kind, const QString& path, const Export
         break;
     case ExportKind::Html:
         writeHtmlReport(path, progress);
+        break;
+    case ExportKind::GeoJson:
+        writeRows<GeoJsonWriter>(m_host.resultSet(), path, progress);
+        break;
+    case ExportKind::Kml:
+        writeRows<KmlWriter>(m_host.resultSet(), path, progress);
+        break;
+    case ExportKind::GeoPackage: {
+        GeoPackageWriter writer(m_host.resultSet());
+        writer.setProgress(progress);
+        makeFileAtomically(path, [&writer](const QString& temporary) { writer.write(temporary); });
+        break;
+    }
+    case ExportKind::Csv:
+        writeRows<CsvWriter>(m_host.resultSet(), path, progress);
         break;
     }
 }

@@ -10,7 +10,8 @@
 #include <functional>
 
 // The export routine: checks that there is a selection, asks for the file, writes the
-// XML packet, the Excel sheet or the HTML report, times the writing and reports in the
+// XML packet, the Excel sheet, the HTML report, or the selection for GIS tools and
+// spreadsheets (GeoJSON, KML, GeoPackage, CSV), times the writing and reports in the
 // status bar. While the file is written a progress window shows how far the writing has
 // come (when it takes more than a moment), and its Cancel button stops it. A failed
 // export is reported to the user and leaves no partial file behind, nor does a cancelled

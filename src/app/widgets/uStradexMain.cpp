@@ -94,6 +94,7 @@ void TfrmMainStradex::buildParts()
         m_ownProgressDialog = std::make_unique<QtProgressDialog>(this);
     m_exporter = std::make_unique<SelectionExporter>(*this, m_env.config);
     m_exportCommands = new ExportCommands(*m_exporter, this);
+    buildGridMenu();
 
     UpdatePrompts* prompts = m_env.updatePrompts;
     if (!prompts) {
@@ -257,6 +258,18 @@ void TfrmMainStradex::buildStatusBar()
     setStatusBar(bar);
 }
 
+// The submenu of the grid's context menu that exports the selection for GIS tools and
+// spreadsheets.
+void TfrmMainStradex::buildGridMenu()
+{
+    m_exportMenu = new QMenu(QString::fromLatin1(ExportCommands::ExportMenuCaption), m_grid);
+    m_exportMenu->setObjectName(QStringLiteral("exportSelectionMenu"));
+    for (const ExportCommands::MenuFormat& format : ExportCommands::menuFormats())
+        connect(m_exportMenu->addAction(QString::fromUtf8(format.caption)), &QAction::triggered,
+                m_exportCommands,
+                [this, kind = format.kind] { m_exportCommands->exportSelectionAs(kind); });
+}
+
 void TfrmMainStradex::connectHandlers()
 {
     connect(m_data, &StationData::queryRan, this, [this](int count) {
@@ -290,8 +303,10 @@ void TfrmMainStradex::connectHandlers()
     connect(m_dock, &CommandDock::itemHovered, this, &TfrmMainStradex::AdvSmoothDock1ItemHover);
     connect(m_grid, &StationGrid::photoRequested, m_photoPanel, &PhotoPanel::openPhotos);
     connect(m_webUpdate, &WebUpdate::statusReported, this, &TfrmMainStradex::WebUpdate1Status);
-    connect(m_grid, &StationGrid::rowMenuRequested, this,
-            [this](QMenu* menu) { menu->addAction(m_stationHistoryAction); });
+    connect(m_grid, &StationGrid::rowMenuRequested, this, [this](QMenu* menu) {
+        menu->addAction(m_stationHistoryAction);
+        menu->addMenu(m_exportMenu);
+    });
     connect(m_stationHistoryAction, &QAction::triggered, this,
             [this] { guarded([this] { showStationHistoryOfCurrentRow(); }); });
     connect(m_stationMap, &StationMapWidget::stationHistoryRequested, this,

@@ -161,6 +161,7 @@ private:
     QWidget* buildTreePanel();
     QWidget* buildGridPanel();
     void buildStatusBar();
+    void buildGridMenu();
     void connectHandlers();
     // Runs a handler; an error it raises is shown once and ends the handler.
     void guarded(const std::function<void()>& handler);
@@ -196,6 +197,7 @@ private:
     std::unique_ptr<SelectionExporter> m_exporter;
     ExportCommands* m_exportCommands = nullptr;
     QAction* m_stationHistoryAction = nullptr;
+    QMenu* m_exportMenu = nullptr; // "Export selection as", in the grid's context menu
     StationHistoryWindow* m_stationHistory = nullptr;
     bool m_shown = false;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "export/outputbuffer.h"
+
+#include <QByteArrayView>
+
+#include <charconv>
+#include <optional>
+
+class ResultSet;
+
+// What the writers of the GIS and spreadsheet formats share: the text of numbers, which
+// values count as missing, and where a station lies.
+
+// The decimal text of an integer.
+inline void appendNumber(OutputBuffer& out, qint64 value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(QByteArrayView(text, end - text));
+}
+
+// The shortest text that reads back as the same number: a point before the decimals, no
+// digit grouping, whatever the user's locale, and an exponent only where it is shorter.
+inline void appendNumber(OutputBuffer& out, double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(QByteArrayView(text, end - text));
+}
+
+// True when the field holds no value: NULL, or an empty text. Formats that know a null
+// value write one for both.
+bool isMissing(const ResultSet& rows, int row, int column);
+
+// The text that stands for a binary value in a text format: its bytes in hexadecimal.
+QByteArray blobText(QByteArrayView bytes);
+
+// Where a station lies, in degrees of WGS 84.
+struct StationPoint
+{
+    double longitude;
+    double latitude;
+};
+
+// The point of the station's Latitude and Longitude fields; none when either is missing
+// or is no finite number.
+std::optional<StationPoint> stationPoint(const ResultSet& rows, int row);
