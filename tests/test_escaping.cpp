@@ -62,6 +62,46 @@ private slots:
         QCOMPARE(escaped(appendXmlContentEscaped), before + content);
         QCOMPARE(changesAsXmlContent(text), content != text);
     }
+
+    // What an XML file cannot carry becomes U+FFFD, one for each character or each byte
+    // that is not UTF-8; everything else stays as it is and is not counted.
+    void xmlTextCleaner_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<bool>("changed");
+        const QByteArray fffd = "\xEF\xBF\xBD";
+        QTest::newRow("plain") << QByteArray("MAIN ST & OAK") << QByteArray("MAIN ST & OAK")
+                               << false;
+        QTest::newRow("tab and line ends")
+            << QByteArray("a\tb\r\nc") << QByteArray("a\tb\r\nc") << false;
+        QTest::newRow("letters beyond ASCII")
+            << QByteArray("Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x97")
+            << QByteArray("Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x97") << false;
+        QTest::newRow("a replacement character already") << fffd << fffd << false;
+        QTest::newRow("NUL and unit separator")
+            << QByteArray("a\0b\x1F", 4) << "a" + fffd + "b" + fffd << true;
+        QTest::newRow("a byte that is not UTF-8") << QByteArray("A\xFF"
+                                                                "B")
+                                                  << "A" + fffd + "B" << true;
+        QTest::newRow("a sequence cut short")
+            << QByteArray("A\xE6\x9D") << "A" + fffd + fffd << true;
+        QTest::newRow("an encoded lone surrogate") << QByteArray("A\xED\xA0\x80"
+                                                                 "B")
+                                                   << "A" + fffd + fffd + fffd + "B" << true;
+        QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << fffd << true;
+    }
+    void xmlTextCleaner()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, written);
+        QFETCH(bool, changed);
+        XmlTextCleaner cleaner;
+        QCOMPARE(cleaner.clean(value).toByteArray(), written);
+        QCOMPARE(cleaner.changedValues(), changed ? 1 : 0);
+        QCOMPARE(cleaner.clean("next").toByteArray(), QByteArray("next"));
+        QCOMPARE(cleaner.changedValues(), changed ? 1 : 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEscaping)

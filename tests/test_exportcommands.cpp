@@ -45,6 +45,7 @@ public:
     Cursor& stationQuery() override { return data.stationQuery(); }
     QString currentTable() const override { return QStringLiteral("ALL DATA"); }
     void setPanelText(int, const QString&) override {}
+    void setExportNote(const QString&) override {}
     void setBusyCursor(bool) override {}
     void focusCommandDock() override {}
     SaveDialog& saveDialog() override { return dialog; }

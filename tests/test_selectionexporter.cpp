@@ -92,6 +92,7 @@ public:
     Cursor& stationQuery() override { return data.stationQuery(); }
     QString currentTable() const override { return QStringLiteral("ALL DATA"); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
+    void setExportNote(const QString& text) override { note = text; }
     void setBusyCursor(bool busy) override { cursor << busy; }
     void focusCommandDock() override { ++focus; }
     SaveDialog& saveDialog() override { return dialog; }
@@ -102,6 +103,7 @@ public:
     StationData data;
     qint64 now = 1000;
     QMap<int, QString> panels;
+    QString note;
     QList<bool> cursor;
     int focus = 0;
     SlowSaveDialog dialog;
@@ -173,6 +175,30 @@ QStringList feedTitles(const QString& path)
     if (reader.hasError())
         QTest::qFail(qPrintable(reader.errorString()), __FILE__, __LINE__);
     return titles;
+}
+
+// The values of one attribute in every element of a name, in document order, with the
+// parser's error when the file is not well-formed XML.
+struct XmlReading
+{
+    QStringList values;
+    QString error;
+};
+XmlReading readXml(const QString& path, const QString& element, const QString& attribute)
+{
+    XmlReading reading;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, path + QStringLiteral(" cannot be read")};
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.qualifiedName() == element)
+            reading.values << reader.attributes().value(attribute).toString();
+    }
+    if (reader.hasError())
+        reading.error = reader.errorString();
+    return reading;
 }
 
 // The main window and the routine it owns, with the fixture's five stations loaded and
@@ -659,6 +685,72 @@ private slots:
         QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
         QCOMPARE(f.window.progress.reports.last().done, steps);
         QVERIFY(QFileInfo(path).size() > 100);
+    }
+
+    // Values with characters that XML cannot hold (controls other than tab and line ends,
+    // bytes that are not UTF-8, an encoded lone surrogate) still make well-formed files:
+    // each such character is written as U+FFFD, what XML allows is kept, and the status
+    // bar tells how many values were changed.
+    void xmlFilesStayWellFormed_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<QString>("file"); // the XML file that the export writes
+        QTest::newRow("data packet") << ExportKind::Xml << "hostile.xml";
+        QTest::newRow("report's feed") << ExportKind::Html << "hostile.rss";
+        QTest::newRow("KML") << ExportKind::Kml << "hostile.kml";
+    }
+    void xmlFilesStayWellFormed()
+    {
+        QFETCH(ExportKind, kind);
+        QFETCH(QString, file);
+        const QString database = m_dir.filePath(QStringLiteral("hostile.db"));
+        if (!QFile::exists(database)) {
+            const QString t = QStringLiteral("all data");
+            QStringList controls;
+            for (int c = 1; c < 32; ++c)
+                controls << QString::number(c);
+            create(database,
+                   {QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns(),
+                    station(t, QStringLiteral("1-1-101"), QStringLiteral("A"), QStringLiteral("B"),
+                            100, QStringLiteral("'1-1-101a-08'")),
+                    station(t, QStringLiteral("1-1-102"), QStringLiteral("A"), QStringLiteral("B"),
+                            200, QStringLiteral("'1-1-102a-08'")),
+                    station(t, QStringLiteral("1-1-103"), QStringLiteral("A"), QStringLiteral("B"),
+                            300, QStringLiteral("'1-1-103a-08'")),
+                    QStringLiteral("UPDATE \"all data\" SET si_location = 'x' || char(%1) WHERE "
+                                   "si_station_num = '1-1-101'")
+                        .arg(controls.join(QLatin1Char(','))),
+                    QStringLiteral("UPDATE \"all data\" SET si_location = CAST(x'41ff42' AS TEXT), "
+                                   "si_street_name = CAST(x'41eda08042' AS TEXT) WHERE "
+                                   "si_station_num = '1-1-102'")});
+        }
+        Fixture f(database);
+        const QString path =
+            out(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension(kind));
+        f.window.dialog.inner.answer = path;
+        QVERIFY(f.exporter.ExportSelection(kind));
+        QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+
+        const XmlReading reading =
+            readXml(out(file), QStringLiteral("ROW"), QStringLiteral("Location"));
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(f.window.note, QStringLiteral("3 values held characters that the file cannot "
+                                               "hold; they were written as \uFFFD."));
+        if (kind == ExportKind::Xml) {
+            QString controls = QStringLiteral("x");
+            for (char16_t c = 1; c < 32; ++c)
+                controls +=
+                    c == '\t' || c == '\n' || c == '\r' ? QChar(c) : QChar::ReplacementCharacter;
+            QCOMPARE(reading.values, QStringList({controls, QStringLiteral("A\uFFFDB"),
+                                                  QStringLiteral("BET OAK RD & ELM ST")}));
+        }
+
+        // A later export without such values clears the note.
+        Fixture plain(m_stations);
+        plain.window.note = QStringLiteral("left from before");
+        plain.window.dialog.inner.answer = out(QStringLiteral("plain.") + extension(kind));
+        QVERIFY(plain.exporter.ExportSelection(kind));
+        QCOMPARE(plain.window.note, QString());
     }
 
     // A selection still being read when the file is chosen is read to its end under the

@@ -1,5 +1,8 @@
 #include "export/escaping.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -87,6 +90,32 @@ template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView te
 }
 
 } // namespace
+
+QByteArrayView XmlTextCleaner::clean(QByteArrayView utf8)
+{
+    const auto plain = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && (u >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+    };
+    if (std::all_of(utf8.begin(), utf8.end(), plain))
+        return utf8;
+    // Bytes that are not UTF-8 are decoded as U+FFFD, so the text changed when it does
+    // not encode back to the same bytes.
+    QString text = QString::fromUtf8(utf8);
+    bool changed = text.toUtf8() != utf8;
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF) {
+            c = QChar::ReplacementCharacter;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return utf8;
+    ++m_changed;
+    m_copy = text.toUtf8();
+    return m_copy;
+}
 
 void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8)
 {

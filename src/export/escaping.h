@@ -11,6 +11,24 @@
 // page and its gallery feed write them: & < > and the double quote become entities.
 void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8);
 
+// Makes values fit for an XML 1.0 file, which can carry only UTF-8 text of the characters
+// tab, line feed, carriage return and those from the blank on, except U+FFFE and U+FFFF.
+// A value that holds bytes that are not UTF-8 or a character that XML forbids is written
+// with U+FFFD in place of each; the cleaner counts the values it changed.
+class XmlTextCleaner final
+{
+public:
+    // The value as the file may hold it: the value itself when it fits, or a cleaned copy
+    // that is valid until the next call.
+    QByteArrayView clean(QByteArrayView utf8);
+    // The values changed so far.
+    int changedValues() const { return m_changed; }
+
+private:
+    QByteArray m_copy;
+    int m_changed = 0;
+};
+
 // An XML attribute value that a reader gives back unchanged, as the data packet writes
 // them: & < > " ' become entities, the backslash &#092;, and every character below a
 // blank a numeric reference (&#000; to &#031;), since a reader would turn a literal tab

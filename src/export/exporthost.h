@@ -37,6 +37,9 @@ public:
     virtual QString currentTable() const = 0;
     // Status panels: 1 shows the duration of the last export, 3 its state.
     virtual void setPanelText(int panel, const QString& text) = 0;
+    // A note beside the status panels on what the last export had to change in the data
+    // to write it; the empty text hides it.
+    virtual void setExportNote(const QString& text) = 0;
     // The busy (hourglass) cursor over the window while true, the default cursor
     // otherwise. It is switched on before the save dialog opens; the dialog, a window of
     // its own, keeps the ordinary pointer.

@@ -451,14 +451,16 @@ void writeFeedItem(Output& feed, const Addresses& addresses, const QByteArray& n
 // An item for every photo of the station. The description reads "and" for every "&" of
 // the location.
 void writeFeedItems(Output& feed, const Layout& layout, const Addresses& addresses, const Row& row,
-                    const QList<QByteArray>& photos)
+                    const QList<QByteArray>& photos, XmlTextCleaner& cleaner)
 {
     if (photos.isEmpty())
         return;
-    QByteArray description = "Located at: " + row.at(1) + ", " + row.at(2);
+    const QByteArray number = cleaner.clean(row.at(layout.stationNumber)).toByteArray();
+    QByteArray description = "Located at: " + cleaner.clean(row.at(1)).toByteArray();
+    description += ", " + cleaner.clean(row.at(2)).toByteArray();
     description.replace('&', "and");
     for (const QByteArray& photo : photos)
-        writeFeedItem(feed, addresses, row.at(layout.stationNumber), description, photo);
+        writeFeedItem(feed, addresses, number, description, cleaner.clean(photo).toByteArray());
 }
 
 void writeFeedTail(Output& feed)
@@ -619,12 +621,13 @@ void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& 
     writeHead(page, headTemplate, feedName);
     writeHeaderBox(page, {m_tableText, m_recordCount, m_creationText, m_programFolder}, m_config);
     writeColumnHeadings(page, query, layout);
+    XmlTextCleaner cleaner;
     qint64 done = 0;
     for (; !query.eof(); query.next()) {
         const Row row = currentRow(query);
         const QList<QByteArray> photos = ImageNames::split(QByteArrayView(row.at(layout.images)));
         writeStationRow(page, layout, addresses, row, photos);
-        writeFeedItems(feed, layout, addresses, row, photos);
+        writeFeedItems(feed, layout, addresses, row, photos, cleaner);
         ++done;
         reportProgress(m_progress, done, std::max(total, done));
     }
@@ -632,6 +635,7 @@ void HtmlReportWriter::write(const QString& feedName, Cursor& query, QIODevice& 
     writeFeedTail(feed);
     page.finish();
     feed.finish();
+    m_changedValues = cleaner.changedValues();
 }
 
 void HtmlReportWriter::WriteHtmlReport(const QString& path, Cursor& stationQuery) const

@@ -51,6 +51,10 @@ public:
     // the walk finds more).
     void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
 
+    // The values of the latest write whose bytes or characters the feed, an XML file,
+    // cannot carry, written there with U+FFFD in their place.
+    int changedValues() const { return m_changedValues; }
+
     // How a written file takes its target's place (QSaveFile::commit); tests make it fail.
     using FileCommit = std::function<bool(QSaveFile& file)>;
     void setFileCommit(FileCommit commit) { m_commit = std::move(commit); }
@@ -94,5 +98,6 @@ private:
     QString m_creationText;
     QString m_assetRoot;
     ExportProgress m_progress;
+    mutable int m_changedValues = 0;
     FileCommit m_commit = [](QSaveFile& file) { return file.commit(); };
 };

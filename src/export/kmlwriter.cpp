@@ -70,6 +70,7 @@ QByteArray KmlWriter::kmlColour(const QString& rgb)
 
 void KmlWriter::write(QIODevice& device) const
 {
+    m_cleaner = {};
     OutputBuffer out(device);
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n"
@@ -147,8 +148,9 @@ void KmlWriter::readValues(int row) const
                 break;
             case FieldType::Text: {
                 // Most texts need no escaping: they are written from where they are.
-                const QByteArrayView text = m_rows.utf8(row, c);
-                if (!changesAsXmlContent(text)) {
+                const QByteArrayView stored = m_rows.utf8(row, c);
+                const QByteArrayView text = m_cleaner.clean(stored);
+                if (text.data() == stored.data() && !changesAsXmlContent(text)) {
                     m_pieces.push_back({text.data(), text.size()});
                     continue;
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/escaping.h"
 #include "export/exportprogress.h"
 
 #include <QByteArray>
@@ -46,6 +47,10 @@ public:
     // A colour "#rrggbb" as KML writes it: opacity, blue, green, red ("ffbbggrr").
     static QByteArray kmlColour(const QString& rgb);
 
+    // The values of the latest write whose bytes or characters an XML file cannot carry,
+    // written with U+FFFD in their place.
+    int changedValues() const { return m_cleaner.changedValues(); }
+
 private:
     void writeStyle(OutputBuffer& out, int index, const AadtClass& aadtClass) const;
     void writeSchema(OutputBuffer& out) const;
@@ -72,4 +77,5 @@ private:
     };
     mutable QByteArray m_values;
     mutable std::vector<Piece> m_pieces;
+    mutable XmlTextCleaner m_cleaner;
 };

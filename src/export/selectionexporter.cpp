@@ -54,11 +54,15 @@ QString kindName(ExportKind kind)
 
 // Writes the rows with one of the writers that take every record and nothing else.
 template <typename Writer>
-void writeRows(const ResultSet& rows, const QString& path, const ExportProgress& progress)
+int writeRows(const ResultSet& rows, const QString& path, const ExportProgress& progress)
 {
     Writer writer(rows);
     writer.setProgress(progress);
     writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
+    if constexpr (requires { writer.changedValues(); })
+        return writer.changedValues();
+    else
+        return 0;
 }
 
 // The progress window of one writing, open while this lives.
@@ -159,6 +163,7 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
         return false;
     }
 
+    int changedValues = 0;
     bool failed = false;
     bool cancelled = false;
     QString failure;
@@ -172,6 +177,7 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
             return false;
         }
         const QString path = dialog.fileName();
+        m_host.setExportNote(QString());
         const qint64 start = m_clock();
         try {
             // Open while the rows are read and the file is written; closed before the
@@ -192,7 +198,7 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
                 m_host.setPanelText(3, QString());
                 return false;
             }
-            write(kind, path, progress);
+            changedValues = write(kind, path, progress);
         } catch (const ExportCancelled&) {
             cancelled = true;
         } catch (const StradexError& e) {
@@ -216,6 +222,7 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
             m_host.setPanelText(3, path + QString::fromLatin1(SavedSuffix));
             dialog.clearFileName();
             m_host.setPanelText(1, QString::fromLatin1(DurationFormat).arg(m_clock() - start));
+            m_host.setExportNote(changedValuesNote(changedValues));
         }
     }
     // Told once the cursor and the grid are back, so that the box is not shown over an
@@ -227,24 +234,29 @@ bool SelectionExporter::ExportSelection(ExportKind kind)
     return !cancelled;
 }
 
-void SelectionExporter::write(ExportKind kind, const QString& path, const ExportProgress& progress)
+QString SelectionExporter::changedValuesNote(int count)
+{
+    if (count == 0)
+        return {};
+    return (count == 1 ? QStringLiteral("1 value held characters")
+                       : QStringLiteral("%1 values held characters").arg(count)) +
+           QStringLiteral(" that the file cannot hold; they were written as \uFFFD.");
+}
+
+int SelectionExporter::write(ExportKind kind, const QString& path, const ExportProgress& progress)
 {
     switch (kind) {
     case ExportKind::Xml:
-        writeXmlPacket(path, progress);
-        break;
+        return writeXmlPacket(path, progress);
     case ExportKind::Xls:
         writeXlsSheet(path, progress);
-        break;
+        return 0;
     case ExportKind::Html:
-        writeHtmlReport(path, progress);
-        break;
+        return writeHtmlReport(path, progress);
     case ExportKind::GeoJson:
-        writeRows<GeoJsonWriter>(m_host.resultSet(), path, progress);
-        break;
+        return writeRows<GeoJsonWriter>(m_host.resultSet(), path, progress);
     case ExportKind::Kml:
-        writeRows<KmlWriter>(m_host.resultSet(), path, progress);
-        break;
+        return writeRows<KmlWriter>(m_host.resultSet(), path, progress);
     case ExportKind::GeoPackage: {
         GeoPackageWriter writer(m_host.resultSet());
         writer.setProgress(progress);
@@ -252,16 +264,17 @@ void SelectionExporter::write(ExportKind kind, const QString& path, const Export
         break;
     }
     case ExportKind::Csv:
-        writeRows<CsvWriter>(m_host.resultSet(), path, progress);
-        break;
+        return writeRows<CsvWriter>(m_host.resultSet(), path, progress);
     }
+    return 0;
 }
 
-void SelectionExporter::writeXmlPacket(const QString& path, const ExportProgress& progress)
+int SelectionExporter::writeXmlPacket(const QString& path, const ExportProgress& progress)
 {
     XmlPacketWriter writer(m_host.resultSet());
     writer.setProgress(progress);
     writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
+    return writer.changedValues();
 }
 
 void SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress& progress)
@@ -275,10 +288,11 @@ void SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress&
     writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
 }
 
-void SelectionExporter::writeHtmlReport(const QString& path, const ExportProgress& progress)
+int SelectionExporter::writeHtmlReport(const QString& path, const ExportProgress& progress)
 {
     HtmlReportWriter writer = HtmlReportWriter::forProgram(m_config, m_host.currentTable(),
                                                            m_host.resultSet().recordCount());
     writer.setProgress(progress);
     writer.WriteHtmlReport(path, m_host.stationQuery());
+    return writer.changedValues();
 }

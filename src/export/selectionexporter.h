@@ -20,6 +20,10 @@
 class SelectionExporter final
 {
 public:
+    // The status bar's note after an export that changed values to fit its file; empty
+    // when none changed.
+    static QString changedValuesNote(int count);
+
     // A millisecond tick counter.
     using Clock = std::function<qint64()>;
 
@@ -49,14 +53,16 @@ private:
     // One write function for each format, each telling the progress how far it has come.
     // Each raises StradexError when its files cannot be written and ExportCancelled when
     // the user cancels, and leaves no partly written file at any name it gives.
-    void write(ExportKind kind, const QString& path, const ExportProgress& progress);
+    // Returns the number of values written with U+FFFD because the file cannot hold some
+    // of their bytes or characters.
+    int write(ExportKind kind, const QString& path, const ExportProgress& progress);
     // The XML data packet: the file at path.
-    void writeXmlPacket(const QString& path, const ExportProgress& progress);
+    int writeXmlPacket(const QString& path, const ExportProgress& progress);
     // The workbook: the file at path.
     void writeXlsSheet(const QString& path, const ExportProgress& progress);
     // The report page at path, its gallery feed beside it (HtmlReportWriter::feedName)
     // and the report assets that its folder lacks.
-    void writeHtmlReport(const QString& path, const ExportProgress& progress);
+    int writeHtmlReport(const QString& path, const ExportProgress& progress);
 
     ExportHost& m_host;
     Config m_config;

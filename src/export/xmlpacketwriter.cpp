@@ -25,7 +25,8 @@ QByteArray attributeValue(const QString& text)
 }
 
 // The ROW element of record r: an attribute for every field that is not NULL.
-void appendRow(QByteArray& text, const ResultSet& rows, const std::vector<Column>& columns, int r)
+void appendRow(QByteArray& text, const ResultSet& rows, const std::vector<Column>& columns, int r,
+               XmlTextCleaner& cleaner)
 {
     char number[32];
     text.append("<ROW");
@@ -36,7 +37,7 @@ void appendRow(QByteArray& text, const ResultSet& rows, const std::vector<Column
         text.append(col.attribute);
         switch (col.type) {
         case FieldType::Text:
-            appendXmlAttributeEscaped(text, rows.utf8(r, c));
+            appendXmlAttributeEscaped(text, cleaner.clean(rows.utf8(r, c)));
             break;
         case FieldType::Integer: {
             const auto res = std::to_chars(number, number + sizeof number, rows.integer(r, c));
@@ -109,8 +110,9 @@ void XmlPacketWriter::write(QIODevice& device) const
     const int records = m_rows.recordCount();
     reportProgress(m_progress, 0, records);
     QByteArray text;
+    XmlTextCleaner cleaner;
     for (int r = 0; r < records; ++r) {
-        appendRow(text, m_rows, columns, r);
+        appendRow(text, m_rows, columns, r, cleaner);
         reportProgress(m_progress, r + 1, records);
         if (text.size() >= OutputBuffer::BlockSize) {
             out.append(text);
@@ -120,4 +122,5 @@ void XmlPacketWriter::write(QIODevice& device) const
     out.append(text);
     out.append("</ROWDATA>\r\n</DATAPACKET>\r\n");
     out.flush();
+    m_changedValues = cleaner.changedValues();
 }

@@ -24,10 +24,15 @@ public:
     // progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
+    // The values of the latest write that held bytes or characters an XML file cannot
+    // carry, written with U+FFFD in their place.
+    int changedValues() const { return m_changedValues; }
+
     // The attribute name of a field: blanks and ! # $ % ( ) * ? become underscores.
     static QString attributeName(const QString& fieldName);
 
 private:
     const ResultSet& m_rows;
     ExportProgress m_progress;
+    mutable int m_changedValues = 0;
 };

@@ -255,7 +255,20 @@ void TfrmMainStradex::buildStatusBar()
         bar->addWidget(panel);
         m_panels << panel;
     }
+    // Beside the panels, only while an export had something to say about the data.
+    m_exportNote = new QLabel;
+    m_exportNote->setObjectName(QStringLiteral("exportNote"));
+    m_exportNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_exportNote->hide();
+    bar->addWidget(m_exportNote, 1);
     setStatusBar(bar);
+}
+
+void TfrmMainStradex::setExportNote(const QString& text)
+{
+    m_exportNote->setText(text);
+    m_exportNote->setToolTip(text);
+    m_exportNote->setVisible(!text.isEmpty());
 }
 
 // The submenu of the grid's context menu that exports the selection for GIS tools and

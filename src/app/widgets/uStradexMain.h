@@ -97,6 +97,7 @@ public:
 
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text) override;
+    void setExportNote(const QString& text) override;
 
     // What the export routine needs of the window.
     ResultSet& resultSet() override;
@@ -188,6 +189,7 @@ private:
     QSplitter* m_areaSplitter = nullptr;
     QSplitter* m_dockSplitter = nullptr;
     QList<QLabel*> m_panels;
+    QLabel* m_exportNote = nullptr;
     QWidget* m_gridPanel = nullptr;
     StationMapWidget* m_stationMap = nullptr;
     PhotoPanel* m_photoPanel = nullptr;
