@@ -131,10 +131,11 @@ QJsonValue gridValue(const ResultSet& rows, int row, int column)
 // than tab and line ends.
 QString keptInXml(QString text)
 {
-    text.removeIf([](QChar c) {
-        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
-               c != QLatin1Char('\r');
-    });
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r'))
+            c = QChar::ReplacementCharacter;
+    }
     return text;
 }
 
@@ -444,8 +445,8 @@ private slots:
     // Each placemark is named by its station number; its data hold every field that has
     // a value, text exactly as stored (blanks at the ends and CR LF included), and its
     // description is a line of HTML for every field with a value that gives back the same
-    // texts. The
-    // characters that XML cannot hold are left out and the file stays readable.
+    // texts. The characters that XML cannot hold are written as U+FFFD and the file stays
+    // readable.
     void kmlKeepsEveryText()
     {
         StationData control;
@@ -501,7 +502,7 @@ private slots:
         }
         const QJsonObject read = readWithGdal(path(QStringLiteral("out%1.kml").arg(m_files - 1)));
         QCOMPARE(read["layers"][0]["features"][0]["fields"]["SRI"].toString(),
-                 QStringLiteral("belled"));
+                 QStringLiteral("bell\uFFFDed"));
     }
 
     // Each placemark takes the style of its AADT's class, whose colour and dot size are

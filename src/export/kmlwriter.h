@@ -24,9 +24,8 @@ struct AadtClass;
 // has none).
 //
 // Every text is kept as it is, a carriage return as a reference (a reader would turn a
-// literal CR LF into a line feed), except the characters below a blank other than tab
-// and line ends: they cannot stand in an XML document, not even as references, and are
-// left out.
+// literal CR LF into a line feed), except what an XML document cannot hold at all, not
+// even as a reference (XmlTextCleaner): that is written as U+FFFD.
 class KmlWriter final
 {
 public:
