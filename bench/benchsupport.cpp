@@ -81,6 +81,8 @@ StationData& BenchSupport::allDataOf(const QString& database)
         QueryComposer composer;
         data->runQuery(
             composer.composeArea(QStringLiteral("ALL DATA"), AreaKind::AllCounties, {}, {}));
+        // Every row, as an export reads them before writing.
+        data->resultSet().fetchAll();
     }
     return *data;
 }
