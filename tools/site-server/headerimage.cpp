@@ -6,6 +6,8 @@
 #include <QHttpServerResponse>
 #include <QPainter>
 
+#include <memory>
+
 namespace {
 
 void appendWord(QByteArray& out, int value)
@@ -124,8 +126,12 @@ QByteArray HeaderImage::gif(const QImage& image)
 
 void HeaderImage::add(SiteServer& server)
 {
-    const QByteArray picture = gif(banner());
+    // Drawn at the first request: drawing text needs a QGuiApplication, which servers
+    // that never show the picture need not run.
+    auto picture = std::make_shared<QByteArray>();
     server.http().route(QLatin1String(HeaderImagePath), [picture] {
-        return QHttpServerResponse(QByteArrayLiteral("image/gif"), picture);
+        if (picture->isEmpty())
+            *picture = gif(banner());
+        return QHttpServerResponse(QByteArrayLiteral("image/gif"), *picture);
     });
 }
