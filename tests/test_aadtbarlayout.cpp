@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,56 @@ class TestAadtBarLayout : public QObject
     Q_OBJECT
 
 private slots:
+    // The value axis is labelled at 0 and whole multiples of a round step, at most
+    // maxIntervals steps, up to the first label at or above the largest bar.
+    void valueTicks_data()
+    {
+        QTest::addColumn<int>("bars");
+        QTest::addColumn<double>("maxValue");
+        QTest::addColumn<int>("maxIntervals");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("top");
+
+        QTest::newRow("no bars") << 0 << 0.0 << 5 << QList<double>{} << 1.0;
+        QTest::newRow("no bars, a stale largest value")
+            << 0 << 500.0 << 5 << QList<double>{} << 1.0;
+        QTest::newRow("bars of 0") << 3 << 0.0 << 5 << QList<double>{0} << 1.0;
+        QTest::newRow("one vehicle") << 1 << 1.0 << 5 << QList<double>{0, 1} << 1.0;
+        QTest::newRow("fractions round up to a whole step")
+            << 1 << 0.4 << 5 << QList<double>{0, 1} << 1.0;
+        QTest::newRow("small counts step by one")
+            << 2 << 3.0 << 5 << QList<double>{0, 1, 2, 3} << 3.0;
+        QTest::newRow("step of two") << 2 << 7.0 << 5 << QList<double>{0, 2, 4, 6, 8} << 8.0;
+        QTest::newRow("no step of 2.5 below ten")
+            << 2 << 9.0 << 4 << QList<double>{0, 5, 10} << 10.0;
+        QTest::newRow("step of 25") << 2 << 90.0 << 4 << QList<double>{0, 25, 50, 75, 100} << 100.0;
+        QTest::newRow("a station's AADT")
+            << 1 << 32495.0 << 5 << QList<double>{0, 10000, 20000, 30000, 40000} << 40000.0;
+        QTest::newRow("largest on a step")
+            << 9 << 100000.0 << 5 << QList<double>{0, 20000, 40000, 60000, 80000, 100000}
+            << 100000.0;
+        QTest::newRow("step of 25,000")
+            << 9 << 112000.0 << 5 << QList<double>{0, 25000, 50000, 75000, 100000, 125000}
+            << 125000.0;
+        QTest::newRow("a low chart") << 9 << 112000.0 << 1 << QList<double>{0, 200000} << 200000.0;
+        QTest::newRow("no room given") << 9 << 260.0 << 0 << QList<double>{0, 500} << 500.0;
+    }
+    void valueTicks()
+    {
+        QFETCH(int, bars);
+        QFETCH(double, maxValue);
+        QFETCH(int, maxIntervals);
+        QFETCH(QList<double>, values);
+        QFETCH(double, top);
+        const AadtBarLayout::ValueTicks ticks =
+            AadtBarLayout::valueTicks(bars, maxValue, maxIntervals);
+        QCOMPARE(ticks.values, values);
+        QCOMPARE(ticks.top, top);
+        if (values.size() > 1)
+            QCOMPARE(ticks.step, values.at(1));
+        QVERIFY(ticks.values.size() <= std::max(1, maxIntervals) + 1);
+    }
+
     void geometry()
     {
         const AadtBarLayout layout(QRectF(40, 30, 150, 200), 3, 0, 100);

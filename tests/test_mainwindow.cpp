@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -324,6 +325,45 @@ private slots:
 
         show();
         QVERIFY(dock->isVisible());
+    }
+
+    // The logo's text keeps a margin to the right edge of its box, as wide as the
+    // picture's on the left, with the program's fonts.
+    void logoTextKeepsItsMargin()
+    {
+        const auto* logo = m_w->findChild<QLabel*>("Image1");
+        QVERIFY(logo);
+        const QImage image = logo->pixmap().toImage();
+        QVERIFY(!image.isNull());
+        const QColor box(0x46, 0x82, 0xb4);
+        const auto isBox = [&](QColor c) {
+            return std::abs(c.red() - box.red()) + std::abs(c.green() - box.green()) +
+                       std::abs(c.blue() - box.blue()) <
+                   30;
+        };
+        const auto isText = [](QColor c) {
+            return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        };
+        const int middle = image.height() / 2;
+        int boxLeft = -1, boxRight = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (isBox(image.pixelColor(x, middle))) {
+                boxRight = x;
+                if (boxLeft < 0)
+                    boxLeft = x;
+            }
+        }
+        int textRight = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (isText(image.pixelColor(x, y)))
+                    textRight = std::max(textRight, x);
+            }
+        }
+        QVERIFY(boxLeft >= 0 && textRight > boxLeft);
+        QVERIFY2(
+            boxRight - textRight >= 8,
+            qPrintable(QStringLiteral("text ends at %1, box at %2").arg(textRight).arg(boxRight)));
     }
 
     void layoutDesignSizes()

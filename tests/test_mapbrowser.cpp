@@ -6,6 +6,7 @@
 #include "support/fixturedb.h"
 
 #include <QApplication>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,7 +171,31 @@ private slots:
             QFAIL("no error raised");
         } catch (const StradexError& e) {
             QCOMPARE(e.message(),
+                     QStringLiteral("The map could not show the station: the map script failed."));
+            QCOMPARE(e.details(),
                      QStringLiteral("Error: The map of provider NOWHERE is not available"));
+        }
+    }
+
+    // The engine's own words for a page whose map script never arrived are the ones the
+    // user is told in plain words.
+    void markerWithoutTheMapScriptSaysTheScriptDidNotLoad()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        Config unreachable = m_config;
+        unreachable.reportServer = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        ZarnMap map(unreachable, *m_browser, m_messages, [] { return true; });
+        map.LoadMap();
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser->readyState(), int(MapBrowser::Complete), 20000);
+        try {
+            map.ShowStationMarker(station());
+            QFAIL("no error raised");
+        } catch (const StradexError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The map could not show the station: the map "
+                                                 "script did not load."));
+            QCOMPARE(e.details(), QStringLiteral("ReferenceError: addMarker is not defined"));
         }
     }
 };

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -45,6 +46,14 @@ private:
         if (!QTest::qWaitFor([&] { return !completed.isEmpty() || !failed.isEmpty(); }, 15000))
             return false;
         return !completed.isEmpty();
+    }
+
+    // A loopback port that nothing listens on.
+    static quint16 closedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
     }
 
     static void sendMouse(QWidget* target, QEvent::Type type, QPoint local)
@@ -113,27 +122,37 @@ private slots:
 
     void faultsLeaveThePicture_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("not found") << "fault-notfound";
-        QTest::newRow("server error") << "fault-error";
-        QTest::newRow("not an image") << "fault-notimage";
-        QTest::newRow("empty reply") << "fault-empty";
-        QTest::newRow("empty name") << "";
-        QTest::newRow("name the server lacks") << "9-9-999z-07";
+        QTest::addColumn<QString>("address"); // a photo name, or a whole address
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        using PhotoFailure::Kind;
+        QTest::newRow("not found") << "fault-notfound" << int(Kind::NotFound) << 0;
+        QTest::newRow("server error") << "fault-error" << int(Kind::ServerError) << 500;
+        QTest::newRow("not an image") << "fault-notimage" << int(Kind::NotAnImage) << 0;
+        QTest::newRow("empty reply") << "fault-empty" << int(Kind::Empty) << 0;
+        QTest::newRow("empty name") << "" << int(Kind::NotFound) << 0;
+        QTest::newRow("name the server lacks") << "9-9-999z-07" << int(Kind::NotFound) << 0;
+        QTest::newRow("no server on the port")
+            << "http://127.0.0.1:" + QString::number(closedPort()) + "/a.jpg"
+            << int(Kind::NoConnection) << 0;
     }
     void faultsLeaveThePicture()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(int, kind);
+        QFETCH(int, status);
         WebImage image;
-        QVERIFY(loadAndWait(image, address(QStringLiteral("4-0-663a-07"))));
+        QVERIFY(loadAndWait(image, this->address(QStringLiteral("4-0-663a-07"))));
         const QImage before = image.picture();
         QSignalSpy failed(&image, &WebImage::downloadFailed);
         QSignalSpy completed(&image, &WebImage::downloadCompleted);
-        image.load(address(name));
+        image.load(address.startsWith(QLatin1String("http:")) ? address : this->address(address));
         QVERIFY(failed.wait(15000));
         QCOMPARE(completed.size(), 0);
         QVERIFY(!image.downloading());
         QCOMPARE(image.picture(), before);
+        QCOMPARE(failed.first().at(0).value<PhotoFailure::Failure>(),
+                 (PhotoFailure::Failure{PhotoFailure::Kind(kind), status}));
     }
 
     void stalledDownloadEndsSoLaterLoadsRun()
@@ -144,6 +163,8 @@ private slots:
         image.load(m_photoServer + QStringLiteral("fault-slow.jpg?pieces=4&interval=5000"));
         QVERIFY(failed.wait(5000));
         QVERIFY(!image.downloading());
+        QCOMPARE(failed.first().at(0).value<PhotoFailure::Failure>().kind,
+                 PhotoFailure::Kind::Stalled);
         image.setTransferTimeout(WebImage::DefaultTransferTimeout);
         QVERIFY(loadAndWait(image, address(QStringLiteral("1-8-163a-07"))));
     }
@@ -213,15 +234,37 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("Images 2 of 3"));
         QCOMPARE(panel->webImage()->picture(), shown);
 
-        // A failing download keeps the picture and the bar, and says nothing.
+        // A failing download keeps the picture and the bar; the frame says why, with no
+        // message box, until the next picture arrives.
+        auto* state = panel->frameStateLabel();
+        QVERIFY(!state->isVisible());
         const int barBefore = pb->value();
-        panel->openPhotos(QStringLiteral("3-3-333"), QStringLiteral("fault-error,fault-empty"));
         QSignalSpy failed(panel->webImage(), &WebImage::downloadFailed);
+        panel->openPhotos(QStringLiteral("3-3-333"),
+                          QStringLiteral("fault-error,fault-empty,4-0-663a-07"));
+        QVERIFY(state->isVisible());
+        QCOMPARE(state->text(), QStringLiteral("Loading…"));
+        QVERIFY(panel->webImage()->geometry().contains(state->geometry()));
         QVERIFY(failed.wait(15000));
+        QCOMPARE(state->text(), QStringLiteral("The photo could not be loaded: the photo "
+                                               "server answered with an error (status 500)."));
+        QCOMPARE(state->geometry(), panel->webImage()->geometry());
         QCOMPARE(panel->webImage()->picture(), shown);
         QCOMPARE(pb->value(), barBefore);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(state->text(), QStringLiteral("Loading…"));
+        QVERIFY(failed.wait(15000));
+        QCOMPARE(
+            state->text(),
+            QStringLiteral("The photo could not be loaded: the photo server's reply is empty."));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(completed.wait(15000));
+        QVERIFY(!state->isVisible());
+        QCOMPARE(panel->webImage()->picture().size(), QSize(800, 550));
         QCOMPARE(messages.messages.size(), 1);
         QVERIFY(messages.errors.isEmpty());
+        // The text lets a double click through to the photo.
+        QVERIFY(state->testAttribute(Qt::WA_TransparentForMouseEvents));
 
         auto* close = panel->findChild<QPushButton*>(QStringLiteral("RzBitBtn2"));
         QTest::mouseClick(close, Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "photosstore.h"
 #include "siteserver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -135,6 +136,32 @@ private slots:
         const Reply second = get(QStringLiteral("3-5-750a-07.jpg"));
         QCOMPARE(second.body, first.body + QByteArray("kept"));
         QCOMPARE(second.length, qint64(second.body.size()));
+    }
+
+    // A HEAD request answers whether a picture exists and makes none.
+    void headAnswersWithoutMakingThePicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::newRow("photo") << "1-3-131a-07.jpg" << 200;
+        QTest::newRow("thumbnail") << "1-3-131a-07-tb.jpg" << 200;
+        QTest::newRow("unknown name") << "9-9-999a-07.jpg" << 404;
+        QTest::newRow("thumbnail of unknown name") << "9-9-999a-07-tb.jpg" << 404;
+        QTest::newRow("not a picture name") << "1-3-131a-07.png" << 404;
+    }
+    void headAnswersWithoutMakingThePicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        const QString path =
+            QStringLiteral("/transportation/refdata/roadway/traffic_counts/Stradex/images/");
+        QNetworkReply* reply =
+            m_network.head(QNetworkRequest(QUrl(m_server->baseAddress() + path + file)));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        reply->deleteLater();
+        QVERIFY(QDir(state() + QStringLiteral("/photos")).entryList({"1-3-131*"}).isEmpty());
     }
 
     void unknownNamesAreNotFound_data()

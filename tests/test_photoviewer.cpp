@@ -1,10 +1,13 @@
 // The photo viewer's rules: open, Previous, Next, close and Full View over a recording
-// loader, the progress bar's position, the placement rule and dragging.
+// loader, the progress bar's position, the state over the photo frame, the placement rule
+// and dragging.
 
+#include "photos/photofailure.h"
 #include "photos/photoloader.h"
 #include "photos/photoviewer.h"
 #include "platform/recordingseams.h"
 
+#include <QMap>
 #include <QTest>
 
 namespace {
@@ -196,6 +199,94 @@ private slots:
         }
         QCOMPARE(viewer.progressPosition(), position);
         QCOMPARE(viewer.progressMaximum(), maximum);
+    }
+
+    // Each step is "open|station|names", "next", "prev", "close", "busy", "idle", "done"
+    // (the download brings its picture) or "fail|kind" (it fails); after each step the
+    // text over the frame is compared with the next entry of texts ("" for none).
+    void frameState_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("texts");
+
+        const QString loading = QStringLiteral("Loading…");
+        const QString notFound =
+            QStringLiteral("The photo could not be loaded: the photo server has no such photo.");
+        const QString stalled =
+            QStringLiteral("The photo could not be loaded: the download stalled.");
+        const QString empty =
+            QStringLiteral("The photo could not be loaded: the photo server's reply is empty.");
+        const QString serverError = QStringLiteral(
+            "The photo could not be loaded: the photo server answered with an error (status 500).");
+
+        QTest::newRow("nothing before the first open")
+            << QStringList{"next", "prev"} << QStringList{"", ""};
+        QTest::newRow("loading until each picture arrives")
+            << QStringList{"open|S1|a,b", "done", "next", "done", "prev", "done"}
+            << QStringList{loading, "", loading, "", loading, ""};
+        QTest::newRow("a failure stays until the next picture")
+            << QStringList{"open|S1|a,b,c", "fail|NotFound", "next", "fail|Stalled", "next", "done"}
+            << QStringList{loading, notFound, loading, stalled, loading, ""};
+        QTest::newRow("next during a download keeps loading")
+            << QStringList{"open|S1|a,b,c", "busy", "next", "next", "idle", "done"}
+            << QStringList{loading, loading, loading, loading, loading, ""};
+        QTest::newRow("steps that change nothing keep a failure")
+            << QStringList{"open|S1|a", "fail|Empty", "next", "prev", "fail|ServerError", "prev"}
+            << QStringList{loading, empty, empty, loading, serverError, serverError};
+        QTest::newRow("a station without names keeps the failure shown")
+            << QStringList{"open|S1|a", "fail|NotFound", "open|S2|"}
+            << QStringList{loading, notFound, notFound};
+        QTest::newRow("another station starts loading again")
+            << QStringList{"open|S1|a", "fail|Stalled", "close", "open|S2|x"}
+            << QStringList{loading, stalled, stalled, loading};
+    }
+    void frameState()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, texts);
+        QCOMPARE(texts.size(), steps.size());
+
+        RecordingLoader loader;
+        RecordingMessageSink sink;
+        RecordingAddressOpener opener;
+        PhotoViewer viewer(Server, loader, sink, opener);
+        for (int i = 0; i < steps.size(); ++i) {
+            const QStringList step = steps.at(i).split(QLatin1Char('|'));
+            const QString& op = step.at(0);
+            if (op == QLatin1String("open")) {
+                viewer.open(step.at(1), step.at(2));
+            } else if (op == QLatin1String("next")) {
+                viewer.next();
+            } else if (op == QLatin1String("prev")) {
+                viewer.previous();
+            } else if (op == QLatin1String("close")) {
+                viewer.close();
+            } else if (op == QLatin1String("done")) {
+                viewer.downloadCompleted();
+            } else if (op == QLatin1String("fail")) {
+                using PhotoFailure::Kind;
+                const QMap<QString, PhotoFailure::Failure> failures{
+                    {"NotFound", {Kind::NotFound}},
+                    {"Stalled", {Kind::Stalled}},
+                    {"Empty", {Kind::Empty}},
+                    {"ServerError", {Kind::ServerError, 500}},
+                };
+                viewer.downloadFailed(failures.value(step.at(1)));
+            } else {
+                loader.busy = op == QLatin1String("busy");
+            }
+            QVERIFY2(viewer.frameText() == texts.at(i),
+                     qPrintable(QStringLiteral("after step %1 (%2): %3")
+                                    .arg(i)
+                                    .arg(steps.at(i), viewer.frameText())));
+            const PhotoViewer::FrameState state =
+                texts.at(i).isEmpty()                       ? PhotoViewer::FrameState::Picture
+                : texts.at(i) == QStringLiteral("Loading…") ? PhotoViewer::FrameState::Loading
+                                                            : PhotoViewer::FrameState::Failed;
+            QCOMPARE(viewer.frameState(), state);
+        }
+        // The state never reaches the user as a message box.
+        QVERIFY(sink.errors.isEmpty());
     }
 
     void placement_data()

@@ -1,7 +1,9 @@
+#include "headerimage.h"
 #include "siteserver.h"
 #include "support/fixturedb.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -133,6 +135,95 @@ private slots:
     {
         QFETCH(QString, path);
         QCOMPARE(get(path).status, 404);
+    }
+
+    // The map search page that a report's station number opens: the position of q, as
+    // text the page's script reads (a "</" in it cannot end the script early).
+    void mapSearchPage_data()
+    {
+        QTest::addColumn<QString>("query"); // as the address carries it
+        QTest::addColumn<QByteArray>("literal");
+        QTest::newRow("position") << "q=41.25,-75.5" << QByteArray("\"q\":\"41.25,-75.5\"");
+        QTest::newRow("encoded comma and blank")
+            << "q=41.25%2C%20-75.5" << QByteArray("\"q\":\"41.25, -75.5\"");
+        QTest::newRow("no q") << "" << QByteArray("\"q\":\"\"");
+        QTest::newRow("markup in q")
+            << "q=%3C/script%3E%3Cb%3E%22" << QByteArray("\"q\":\"<\\/script><b>\\\"\"");
+    }
+    void mapSearchPage()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, literal);
+        const Answer a = get(QStringLiteral("/maps/search?") + query);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.type, QByteArray("text/html; charset=utf-8"));
+        QVERIFY2(a.body.contains(literal), a.body.constData());
+        QCOMPARE(a.body.count("</script>"), 2);
+        // The map library comes from this server; the tiles from the configured address.
+        QVERIFY(a.body.contains("src=\"/lib/leaflet/leaflet.js\""));
+        QVERIFY(a.body.contains("\"tiles\":\"http://tiles.example/{z}/{x}/{y}.png\""));
+        QCOMPARE(get(QStringLiteral("/lib/leaflet/leaflet.css")).status, 200);
+    }
+
+    void pluginPageExplainsTheSlideShow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("folder") << "/piclens/";
+        QTest::newRow("without the slash") << "/piclens";
+    }
+    void pluginPageExplainsTheSlideShow()
+    {
+        QFETCH(QString, path);
+        const Answer a = get(path);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.type, QByteArray("text/html; charset=utf-8"));
+        // It names the report's link that starts the show.
+        QVERIFY(a.body.contains("View the station photos and sketches"));
+    }
+
+    void headerImageIsAGif()
+    {
+        const Answer a = get(QStringLiteral("/transportation/images/header.gif"));
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.type, QByteArray("image/gif"));
+        QVERIFY(a.body.startsWith("GIF89a"));
+        QCOMPARE(QImage::fromData(a.body, "GIF").size(), QSize(468, 60));
+    }
+
+    // The GIF writer against Qt's reader: every pixel comes back as the colour it was
+    // reduced to, across the clear codes and the sub-block edges.
+    void gifKeepsEveryPixel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("one pixel") << QSize(1, 1) << 1;
+        QTest::newRow("a clear code's worth of pixels") << QSize(254, 1) << 2;
+        QTest::newRow("one beyond") << QSize(255, 1) << 2;
+        QTest::newRow("many colours, several blocks") << QSize(97, 43) << 256;
+        QTest::newRow("banner") << QSize() << 0;
+    }
+    void gifKeepsEveryPixel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, colours);
+        QImage image;
+        if (size.isEmpty()) {
+            image = HeaderImage::banner();
+        } else {
+            image = QImage(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const int k = (x * 7 + y * 13) % colours;
+                    image.setPixel(x, y, qRgb(k, 255 - k, (k * 37) % 256));
+                }
+        }
+        const QImage reduced = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        const QImage back = QImage::fromData(HeaderImage::gif(image), "GIF");
+        QCOMPARE(back.size(), image.size());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(back.pixel(x, y) == reduced.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
     }
 
     void mapScriptOpensOnTheStations()

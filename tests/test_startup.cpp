@@ -10,8 +10,33 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+namespace {
+// Calls back at each paint of a widget.
+class PaintWatch final : public QObject
+{
+public:
+    PaintWatch(QWidget* widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -42,6 +67,45 @@ private slots:
         QCOMPARE(splash.size(), QSize(400, 300));
         QCOMPARE(splash.imgSplash()->pos(), QPoint(0, 0));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    // The splash stays while the window it hands over to has not drawn, and
+    // goes once the window has drawn its first frame.
+    void splashGoesOnceTheWindowHasDrawn()
+    {
+        auto* splash = new TfrmSplash;
+        const QPointer<TfrmSplash> watched(splash);
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QWidget window;
+        window.resize(800, 600);
+        splash->handOverTo(&window);
+        QTest::qWait(200);
+        QVERIFY(watched);
+        QVERIFY(splash->isVisible());
+
+        bool windowPainted = false;
+        bool splashGoneBeforePaint = false;
+        PaintWatch watch(&window, [&] {
+            windowPainted = true;
+            splashGoneBeforePaint = watched.isNull();
+        });
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 5000);
+        QVERIFY(windowPainted);
+        QVERIFY(!splashGoneBeforePaint);
+    }
+
+    void splashGoesAfterItsLimitWhenTheWindowNeverDraws()
+    {
+        auto* splash = new TfrmSplash;
+        const QPointer<TfrmSplash> watched(splash);
+        splash->show();
+        QWidget window; // never shown
+        splash->handOverTo(&window);
+        QTest::qWait(TfrmSplash::HandOverLimitMs / 2);
+        QVERIFY(watched);
+        QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), TfrmSplash::HandOverLimitMs);
     }
 
     void missingDatabaseIsReportedAndTheWindowStillOpens()

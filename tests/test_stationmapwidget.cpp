@@ -239,7 +239,9 @@ private slots:
         m_browser->failingScripts << call;
         m_browser->calls.clear();
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, nodeCentre(1));
-        QCOMPARE(m_messages.errors, QStringList{m_browser->failure});
+        QCOMPARE(m_messages.errors,
+                 QStringList{"The map could not show the station: the map script did not load."});
+        QCOMPARE(m_messages.details, QStringList{m_browser->failure});
         QCOMPARE(list()->nodeCount(), 4);
     }
 

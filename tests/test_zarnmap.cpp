@@ -153,18 +153,42 @@ private slots:
         }
     }
 
-    void failingMarkerCallRaisesTheBrowsersDescription()
+    // The user reads what went wrong in plain words; the browser's text is the detail.
+    void failingMarkerCallSaysWhatWentWrong_data()
     {
+        QTest::addColumn<QString>("browserError");
+        QTest::addColumn<QString>("message");
+        const QString notLoaded =
+            QStringLiteral("The map could not show the station: the map script did not load.");
+        const QString failed =
+            QStringLiteral("The map could not show the station: the map script failed.");
+        QTest::newRow("no addMarker") << "ReferenceError: addMarker is not defined" << notLoaded;
+        QTest::newRow("no createHtmlContent")
+            << "ReferenceError: createHtmlContent is not defined" << notLoaded;
+        QTest::newRow("another name missing inside the script")
+            << "ReferenceError: L is not defined" << failed;
+        QTest::newRow("error inside the script")
+            << "TypeError: Cannot read properties of undefined (reading 'addLayer')" << failed;
+        QTest::newRow("page did not answer") << "The map page did not answer the script" << failed;
+        QTest::newRow("no description") << "" << failed;
+    }
+    void failingMarkerCallSaysWhatWentWrong()
+    {
+        QFETCH(QString, browserError);
+        QFETCH(QString, message);
         FakeMapBrowser browser;
         RecordingMessageSink messages;
         ZarnMap map(testConfig(), browser, messages, [] { return true; });
         browser.failingScripts << exampleStation().script();
-        browser.failure = QStringLiteral("ReferenceError: addMarker is not defined");
+        browser.failure = browserError;
         try {
             map.ShowStationMarker(exampleStation());
             QFAIL("no error raised");
         } catch (const StradexError& e) {
-            QCOMPARE(e.message(), browser.failure);
+            QCOMPARE(e.message(), message);
+            QCOMPARE(e.details(), browserError.isEmpty()
+                                      ? QStringLiteral("The script failed in the map page")
+                                      : browserError);
         }
     }
 

@@ -66,14 +66,19 @@ int main(int argc, char** argv)
     // 11. Hold the splash, then hand over to the message loop.
     QApplication::processEvents();
     QThread::msleep(3000);
-    splash.reset();
     int rc = 0;
     if (mainWindow) {
         // Maximised also where no window manager does it (a bare virtual display).
         if (const QScreen* screen = mainWindow->screen())
             mainWindow->setGeometry(screen->availableGeometry());
         mainWindow->showMaximized();
+        // A window is black on screen until it has drawn its first frame (for long when
+        // it composes through OpenGL): the splash covers it until then, and goes once the
+        // window is there to take its place.
+        splash.release()->handOverTo(mainWindow.get());
         rc = QApplication::exec();
+    } else {
+        splash.reset();
     }
     if (!startError.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Stradex"), startError);

@@ -67,3 +67,35 @@ std::vector<int> AadtBarLayout::visibleBars() const
     }
     return bars;
 }
+
+AadtBarLayout::ValueTicks AadtBarLayout::valueTicks(int barCount, double maxValue, int maxIntervals)
+{
+    ValueTicks ticks;
+    if (barCount <= 0)
+        return ticks;
+    if (!(maxValue > 0)) {
+        ticks.values = {0};
+        return ticks;
+    }
+    const double smallest = maxValue / std::max(1, maxIntervals);
+    // The first round step that is at least the smallest step, and at least 1.
+    double power = 1;
+    while (power * 10 < smallest)
+        power *= 10;
+    double step = power * 10;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+        // 2.5 times 1 is no whole number.
+        if (factor == 2.5 && power < 10)
+            continue;
+        if (power * factor >= smallest) {
+            step = power * factor;
+            break;
+        }
+    }
+    const double intervals = std::ceil(maxValue / step);
+    ticks.step = step;
+    ticks.top = intervals * step;
+    for (int i = 0; i <= int(intervals); ++i)
+        ticks.values << i * step;
+    return ticks;
+}

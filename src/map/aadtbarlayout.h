@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 
@@ -50,6 +51,19 @@ public:
     }
     // The bars that show in some pixel column, left to right, each once.
     std::vector<int> visibleBars() const;
+
+    // The labelled values of the value axis and the axis's top: 0 and whole multiples of
+    // a round step (1, 2, 2.5 or 5 times a power of ten, at least 1, as the values are
+    // whole vehicle counts) up to the first at or above the largest value, with at most
+    // maxIntervals steps. A chart without bars has no labels; one whose values are all 0
+    // has the label 0 alone under a top of 1.
+    struct ValueTicks
+    {
+        double top = 1;
+        double step = 0; // 0 without labels
+        QList<double> values;
+    };
+    static ValueTicks valueTicks(int barCount, double maxValue, int maxIntervals);
 
 private:
     QRectF m_plot;

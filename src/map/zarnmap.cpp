@@ -5,6 +5,8 @@
 #include "platform/messagesink.h"
 #include "platform/stradexerror.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString ScriptLanguage = QStringLiteral("javascript");
 }
@@ -97,13 +99,31 @@ void ZarnMap::LoadMap()
     m_browser.loadDocument(pageText(BuildMapPage(QString())));
 }
 
+namespace {
+QString failureDescription(const ScriptOutcome& outcome)
+{
+    return outcome.error.isEmpty() ? QStringLiteral("The script failed in the map page")
+                                   : outcome.error;
+}
+} // namespace
+
 void ZarnMap::runScript(const QString& script)
 {
     const ScriptOutcome outcome = m_browser.runScript(script, ScriptLanguage);
     if (!outcome.ok)
-        throw StradexError(outcome.error.isEmpty()
-                               ? QStringLiteral("The script failed in the map page")
-                               : outcome.error);
+        throw StradexError(failureDescription(outcome));
+}
+
+QString ZarnMap::markerFailureMessage(const QString& browserError)
+{
+    // The marker call names only these two functions of the map script: when either is
+    // unknown to the page, the script never arrived (or broke off while loading).
+    static const QRegularExpression notLoaded(
+        QStringLiteral("^ReferenceError: (addMarker|createHtmlContent) is not defined$"));
+    const QString start = QStringLiteral("The map could not show the station: ");
+    if (notLoaded.match(browserError).hasMatch())
+        return start + QStringLiteral("the map script did not load.");
+    return start + QStringLiteral("the map script failed.");
 }
 
 void ZarnMap::ShowStationMarker(const StationMarker& station)
@@ -111,7 +131,11 @@ void ZarnMap::ShowStationMarker(const StationMarker& station)
     if (!station.hasPosition())
         throw StradexError(
             QStringLiteral("Station %1 has no map position").arg(station.stationNumber));
-    runScript(station.script());
+    const ScriptOutcome outcome = m_browser.runScript(station.script(), ScriptLanguage);
+    if (!outcome.ok) {
+        const QString description = failureDescription(outcome);
+        throw StradexError(markerFailureMessage(description), description);
+    }
 }
 
 QString ZarnMap::ReadPageAttribute(const QString& scriptText, const QString& tagName,

@@ -46,9 +46,13 @@ public:
     // own scripts.
     void LoadMap();
 
-    // Runs the marker call for a station. A failing script raises its description; a
-    // station without a numeric position raises an error before anything runs.
+    // Runs the marker call for a station. A failing script raises an error in the
+    // user's words (markerFailureMessage) with the browser's description as its details;
+    // a station without a numeric position raises an error before anything runs.
     void ShowStationMarker(const StationMarker& station);
+    // What the user is told when the marker call failed with the browser's description:
+    // a missing addMarker or createHtmlContent means the map script did not load.
+    static QString markerFailureMessage(const QString& browserError);
 
     // Runs scriptText in the page, then returns the attribute of the last element below
     // the body with that tag name (any case) and exactly that id; empty when none.

@@ -1,6 +1,7 @@
 #include "photos/photoviewer.h"
 
 #include "photos/imagenames.h"
+#include "photos/photofailure.h"
 #include "photos/photoloader.h"
 #include "platform/addressopener.h"
 #include "platform/messagesink.h"
@@ -41,7 +42,7 @@ bool PhotoViewer::open(const QString& station, const QString& imageNames)
     m_currentIndex = 0;
     m_backIndex = 0;
     m_stationCaption = QStringLiteral("Station ") + station;
-    m_loader.load(address);
+    load(address);
     m_currentAddress = address;
     setCountCaption(0);
     m_showing = true;
@@ -56,7 +57,7 @@ bool PhotoViewer::previous()
     // first photo and only then stops.
     const int k = m_backIndex;
     m_currentAddress = addressOf(k);
-    m_loader.load(m_currentAddress);
+    load(m_currentAddress);
     m_currentIndex = k;
     setCountCaption(k);
     --m_backIndex;
@@ -71,7 +72,7 @@ bool PhotoViewer::next()
     m_currentAddress = addressOf(k);
     // While a download runs the loader would drop the load anyway; the labels move on.
     if (!m_loader.downloading())
-        m_loader.load(m_currentAddress);
+        load(m_currentAddress);
     setCountCaption(k);
     m_backIndex = k - 1;
     return true;
@@ -100,6 +101,15 @@ void PhotoViewer::downloadProgressed(qint64 received, qint64 total)
 void PhotoViewer::downloadCompleted()
 {
     m_progressPosition = 0;
+    setFrameState(FrameState::Picture, QString());
+}
+
+void PhotoViewer::downloadFailed(const PhotoFailure::Failure& failure)
+{
+    // The frame keeps its last picture and the bar its position; the text says that
+    // the picture shown is not the one asked for.
+    setFrameState(FrameState::Failed, QStringLiteral("The photo could not be loaded: ") +
+                                          PhotoFailure::reason(failure));
 }
 
 void PhotoViewer::press(const QPoint& pointer)
@@ -132,6 +142,20 @@ int PhotoViewer::placedLeft(int gridWidth, int gridPanelLeft, int panelWidth)
 QString PhotoViewer::addressOf(int index) const
 {
     return ImageNames::photoAddress(m_photoServer, m_photos.at(index));
+}
+
+void PhotoViewer::load(const QString& address)
+{
+    // A load asked for while a download runs is dropped by the loader, but a download
+    // still runs, so the frame shows that it is loading either way.
+    m_loader.load(address);
+    setFrameState(FrameState::Loading, QStringLiteral("Loading…"));
+}
+
+void PhotoViewer::setFrameState(FrameState state, const QString& text)
+{
+    m_frameState = state;
+    m_frameText = text;
 }
 
 void PhotoViewer::setCountCaption(int index)

@@ -7,6 +7,9 @@
 class AddressOpener;
 class MessageSink;
 class PhotoLoader;
+namespace PhotoFailure {
+struct Failure;
+}
 
 // The photo viewer's state and rules: which photos of which station it steps through,
 // what its labels and progress bar read, and how the panel is placed and dragged.
@@ -15,6 +18,14 @@ class PhotoViewer final
 public:
     static constexpr int DesignProgressPosition = 50;
     static constexpr int DesignProgressMaximum = 100;
+
+    // What the photo frame shows over its picture.
+    enum class FrameState
+    {
+        Picture, // nothing: the picture alone
+        Loading, // a download runs
+        Failed,  // the last download brought no picture
+    };
 
     PhotoViewer(const QString& photoServer, PhotoLoader& loader, MessageSink& messages,
                 AddressOpener& addresses);
@@ -32,6 +43,7 @@ public:
 
     void downloadProgressed(qint64 received, qint64 total);
     void downloadCompleted();
+    void downloadFailed(const PhotoFailure::Failure& failure);
 
     // Dragging by the panel's surface, pointer positions in panel coordinates.
     void press(const QPoint& pointer);
@@ -55,6 +67,9 @@ public:
     const QString& countCaption() const { return m_countCaption; }
     int progressPosition() const { return m_progressPosition; }
     int progressMaximum() const { return m_progressMaximum; }
+    FrameState frameState() const { return m_frameState; }
+    // The text over the frame: empty, "Loading…", or why the photo could not be loaded.
+    const QString& frameText() const { return m_frameText; }
     bool dragging() const { return m_dragging; }
     QPoint pressPoint() const { return m_pressPoint; }
 
@@ -63,6 +78,8 @@ public:
 private:
     QString addressOf(int index) const;
     void setCountCaption(int index);
+    void load(const QString& address);
+    void setFrameState(FrameState state, const QString& text);
 
     QString m_photoServer;
     PhotoLoader& m_loader;
@@ -79,6 +96,8 @@ private:
     QString m_countCaption;
     int m_progressPosition = DesignProgressPosition;
     int m_progressMaximum = DesignProgressMaximum;
+    FrameState m_frameState = FrameState::Picture;
+    QString m_frameText;
     bool m_dragging = false;
     QPoint m_pressPoint;
 };

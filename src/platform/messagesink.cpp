@@ -10,7 +10,10 @@ bool runGuarded(MessageSink& sink, const std::function<void()>& handler)
         handler();
         return true;
     } catch (const StradexError& e) {
-        sink.error(e.message());
+        if (e.details().isEmpty())
+            sink.error(e.message());
+        else
+            sink.detailedError(e.message(), e.details());
     } catch (const std::exception& e) {
         sink.error(QString::fromLocal8Bit(e.what()));
     }

@@ -15,11 +15,21 @@ class RecordingMessageSink final : public MessageSink
 public:
     void message(const QString& text) override { messages << text; }
     void information(const QString& text) override { informations << text; }
-    void error(const QString& text) override { errors << text; }
+    void error(const QString& text) override
+    {
+        errors << text;
+        details << QString();
+    }
+    void detailedError(const QString& text, const QString& detailText) override
+    {
+        errors << text;
+        details << detailText;
+    }
 
     QStringList messages;
     QStringList informations;
     QStringList errors;
+    QStringList details; // of each error, empty for one without
 };
 
 class RecordingAddressOpener final : public AddressOpener

@@ -453,6 +453,88 @@ test('the slide-show link plays the feed, or from disk the page\'s own photos', 
     await page.close();
 });
 
+// Every address a report of ALL DATA and its feed point at, each once: the ones on the
+// stand-in answer with something (HEAD for the photos, which it would otherwise draw one by
+// one; GET for the rest), the report's own files lie beside it. Only the picture the page
+// loads from the program's folder (a file address outside the report) is not followed.
+test('every link of the report and its feed leads to something on the stand-in or beside the report', async () => {
+    const html = fs.readFileSync(reportPath, 'latin1');
+    const feed = fs.readFileSync(path.join(folder, 'stations.rss'), 'utf8');
+    const page = await browser.newPage();
+    const pageLinks = await page.evaluate(({ html, base }) => {
+        const doc = new DOMParser().parseFromString(html, 'text/html');
+        const links = [];
+        for (const [selector, attribute] of [['a[href]', 'href'], ['link[href]', 'href'], ['img[src]', 'src'],
+                                             ['script[src]', 'src']]) {
+            for (const e of doc.querySelectorAll(selector))
+                links.push(new URL(e.getAttribute(attribute), base).href);
+        }
+        return links;
+    }, { html, base: reportUrl });
+    await page.close();
+    const feedLinks = [...feed.matchAll(/<(?:link|atom:icon)>([^<]*)<|url="([^"]*)"/g)].map((m) => m[1] || m[2]);
+    const links = [...new Set([...pageLinks, ...feedLinks])];
+
+    const site = `http://127.0.0.1:${port}/`;
+    const onSite = links.filter((l) => l.startsWith(site));
+    const besideReport = links.filter((l) => l.startsWith(pathToFileURL(folder).href + '/'));
+    const other = links.filter((l) => !onSite.includes(l) && !besideReport.includes(l));
+    // The station-number, report, photo and slide-show links of every station are there.
+    for (const kind of ['maps/search?q=', 'zarnweb/Report/', 'Stradex/images/', 'piclens/', 'transportation/images/header.gif'])
+        assert.ok(onSite.some((l) => l.includes(kind)), `a link to ${kind}`);
+    assert.ok(onSite.length > 4000, `${onSite.length} links on the stand-in`);
+    assert.deepEqual(other.filter((l) => !l.startsWith('javascript:') && !l.startsWith('file:')), []);
+
+    for (const link of besideReport) {
+        const file = decodeURIComponent(new URL(link).pathname);
+        assert.ok(fs.existsSync(file) && fs.statSync(file).isFile(), `${link} beside the report`);
+    }
+
+    const failures = [];
+    let next = 0;
+    async function worker() {
+        while (next < onSite.length) {
+            const link = onSite[next++];
+            const photo = /\/Stradex\/images\/[^/]*\.jpg$/.test(link);
+            const answer = await fetch(link, { method: photo ? 'HEAD' : 'GET' });
+            const body = photo ? null : await answer.arrayBuffer();
+            if (answer.status !== 200 || (body && body.byteLength === 0))
+                failures.push(`${answer.status} ${link}`);
+        }
+    }
+    await Promise.all(Array.from({ length: 8 }, worker));
+    assert.deepEqual(failures, []);
+});
+
+test('the station-number link shows the station\'s position on the map search page; the slide-show link explains the show', async () => {
+    const errors = [];
+    const page = await newPage(errors);
+    await openReport(page);
+    const link = await page.evaluate(() => document.querySelector('#details_table tbody td a').href);
+    const station = await page.evaluate(() => {
+        const cells = document.querySelector('#details_table tbody tr').cells;
+        return [parseFloat(cells[9].textContent), parseFloat(cells[10].textContent)];
+    });
+    await page.goto(link);
+    await page.locator('.leaflet-marker-icon').waitFor();
+    // One marker, at the station, its popup open with the position.
+    assert.equal(await page.locator('.leaflet-marker-icon').count(), 1);
+    assert.equal(await page.getAttribute('.leaflet-marker-icon', 'title'), `${station[0]},${station[1]}`);
+    assert.equal(await page.textContent('.leaflet-popup-content'), `${station[0]}, ${station[1]}`);
+    assert.equal(await page.textContent('#query'), `${station[0]},${station[1]}`);
+    assert.equal(await page.textContent('#note'), '');
+    await screenshot(page, 'map-search.png');
+
+    await openReport(page);
+    const plugin = await page.evaluate(() => Array.from(document.querySelectorAll('a')).find((a) => a.textContent === 'here').href);
+    await page.goto(plugin);
+    assert.match(await page.textContent('h1'), /slide show/);
+    assert.match(await page.textContent('main'), /View the station photos and sketches/);
+    await screenshot(page, 'slide-show-plugin.png');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test('with the stand-in stopped the page has no map but still sorts, filters, counts and charts', async () => {
     await stopSite();
     const errors = [];

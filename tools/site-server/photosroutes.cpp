@@ -79,6 +79,17 @@ void PhotosRoutes::add(SiteServer& server)
                                                 queryNumber(query, "pieces", 8, 1, 1000),
                                                 queryNumber(query, "interval", 200, 0, 600000));
                         }
+                        // A HEAD request learns whether the picture exists without the
+                        // picture being made, so that link checks stay quick.
+                        if (request.method() == QHttpServerRequest::Method::Head) {
+                            const bool known = file.endsWith(QLatin1String(".jpg")) &&
+                                               (store->knows(file.chopped(4)) ||
+                                                (file.endsWith(QLatin1String("-tb.jpg")) &&
+                                                 store->knows(file.chopped(7))));
+                            if (!known)
+                                return responder.write(StatusCode::NotFound);
+                            return responder.write(QByteArray(), QByteArrayLiteral("image/jpeg"));
+                        }
                         QByteArray data;
                         if (file.endsWith(QLatin1String(".jpg")) && store->knows(file.chopped(4)))
                             data = store->photo(file.chopped(4));

@@ -1,5 +1,7 @@
 #include "siteserver.h"
 
+#include "headerimage.h"
+#include "linkpages.h"
 #include "manualroute.h"
 #include "maproutes.h"
 #include "photosroutes.h"
@@ -27,6 +29,8 @@ SiteServer::SiteServer(const Options& options)
     StationReports::add(*this);
     PhotosRoutes::add(*this);
     addReportMapApiRoutes(*this);
+    LinkPages::add(*this);
+    HeaderImage::add(*this);
 }
 
 quint16 SiteServer::listen(quint16 port)

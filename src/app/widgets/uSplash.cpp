@@ -3,7 +3,9 @@
 #include "app/version.h"
 #include "platform/widgets/pixmaps.h"
 
+#include <QApplication>
 #include <QShowEvent>
+#include <QTimer>
 
 TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -53,4 +55,29 @@ void TfrmSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     FormActivate();
+}
+
+void TfrmSplash::handOverTo(QWidget* window)
+{
+    m_successor = window;
+    raise();
+    qApp->installEventFilter(this);
+    QTimer::singleShot(HandOverLimitMs, this, &QObject::deleteLater);
+}
+
+bool TfrmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window draws all of its widgets in one pass and puts the frame on screen right
+    // after it: the first paint of one of its widgets means the frame is on its way, and
+    // a deletion queued now happens once it is on screen.
+    if (event->type() == QEvent::Paint && m_successor && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == m_successor) {
+        qApp->removeEventFilter(this);
+        m_successor = nullptr;
+        QTimer::singleShot(0, this, [this] {
+            hide();
+            deleteLater();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }

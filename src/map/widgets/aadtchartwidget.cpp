@@ -1,11 +1,14 @@
 #include "map/widgets/aadtchartwidget.h"
 
+#include "map/stationlistcontroller.h"
+
 #include <QBarCategoryAxis>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -16,6 +19,9 @@ namespace {
 const QColor Red(255, 0, 0);
 const QColor Yellow(255, 255, 0);
 constexpr int TitleMargin = 26; // room above the plot for the title box
+constexpr int LeftMargin = 2;
+constexpr int LabelGap = 5;        // between a value label and the plot
+constexpr int MinTickSpacing = 36; // pixels between two value labels at the least
 // Where the chart draws its series, above its grid and axes.
 constexpr qreal BarsZValue = 4;
 } // namespace
@@ -96,11 +102,60 @@ private:
     QRectF m_plot;
 };
 
+// The value axis's labels, right-aligned left of the plot at the height of their values:
+// white text in a dark outline, so that they read over the dark top of the background and
+// over its white bottom alike.
+class ChartAxisLabelsItem final : public QGraphicsItem
+{
+public:
+    explicit ChartAxisLabelsItem(const AadtChartWidget& chart)
+        : m_chart(chart)
+    {
+        setZValue(BarsZValue);
+    }
+
+    QRectF boundingRect() const override { return m_area; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const AadtBarLayout layout = m_chart.barLayout();
+        const QStringList labels = m_chart.valueLabels();
+        const QList<double>& values = m_chart.valueTicks().values;
+        const QFontMetricsF fm(m_font);
+        painter->setRenderHint(QPainter::Antialiasing);
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const double y = layout.position(0, values.at(i)).y();
+            const double x = m_plot.left() - LabelGap - fm.horizontalAdvance(labels.at(i));
+            QPainterPath text;
+            text.addText(QPointF(x, y + (fm.ascent() - fm.descent()) / 2), m_font, labels.at(i));
+            painter->strokePath(
+                text, QPen(QColor(0, 32, 64), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->fillPath(text, Qt::white);
+        }
+    }
+
+    void setPlot(const QRectF& plot, const QFont& font)
+    {
+        prepareGeometryChange();
+        m_plot = plot;
+        m_font = font;
+        const QFontMetricsF fm(font);
+        m_area = QRectF(0, plot.top() - fm.height(), plot.left(), plot.height() + 2 * fm.height());
+    }
+
+private:
+    const AadtChartWidget& m_chart;
+    QRectF m_plot;
+    QRectF m_area;
+    QFont m_font;
+};
+
 AadtChartWidget::AadtChartWidget(QWidget* parent)
     : QChartView(parent)
     , m_categoryAxis(new QBarCategoryAxis)
     , m_valueAxis(new QValueAxis)
     , m_barsItem(new ChartBarsItem(*this))
+    , m_labelsItem(new ChartAxisLabelsItem(*this))
     , m_titleItem(new ChartTitleItem)
 {
     setObjectName(QStringLiteral("Chart1"));
@@ -117,7 +172,7 @@ AadtChartWidget::AadtChartWidget(QWidget* parent)
     QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
-    c->setMargins(QMargins(2, TitleMargin, 6, 2));
+    c->setMargins(QMargins(LeftMargin, TitleMargin, 6, 2));
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);
     background.setColorAt(0, QColor(0, 32, 64));
@@ -125,24 +180,28 @@ AadtChartWidget::AadtChartWidget(QWidget* parent)
     c->setBackgroundBrush(background);
     c->setPlotAreaBackgroundVisible(false);
     c->setAnimationOptions(QChart::NoAnimation);
-    // The axis writes its labels with the user's digit grouping.
-    QLocale grouped;
-    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    c->setLocale(grouped);
-    c->setLocalizeNumbers(true);
 
     // The bars' axis is hidden; it keeps the plot where a bar series would have it.
     c->addAxis(m_categoryAxis, Qt::AlignBottom);
     c->addAxis(m_valueAxis, Qt::AlignLeft);
     m_categoryAxis->setVisible(false);
-    m_valueAxis->setLabelsBrush(QBrush(Qt::white));
-    m_valueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    // The axis draws the grid lines at the labelled values; the labels, in the pattern
+    // "#,##0.###", are drawn beside it.
+    m_valueAxis->setLabelsVisible(false);
     m_valueAxis->setRange(0, 1);
+    m_valueAxis->setTickInterval(1);
+    m_valueAxis->setTickType(QValueAxis::TicksDynamic);
+    m_valueAxis->setTickAnchor(0);
 
     m_barsItem->setParentItem(c);
     m_barsItem->setPlot(c->plotArea());
-    connect(c, &QChart::plotAreaChanged, this,
-            [this](const QRectF& plot) { m_barsItem->setPlot(plot); });
+    m_labelsItem->setParentItem(c);
+    m_labelsItem->setPlot(c->plotArea(), font());
+    connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
+        m_barsItem->setPlot(plot);
+        m_labelsItem->setPlot(plot, font());
+    });
+    applyTicks(AadtBarLayout::valueTicks(0, 0, maxTickIntervals()));
 
     scene()->addItem(m_titleItem);
     m_titleItem->setZValue(10);
@@ -161,16 +220,61 @@ void AadtChartWidget::fitAxis()
 {
     if (m_fittedCount == barCount())
         return;
+    const bool first = m_fittedCount == 0;
     const double top = *std::max_element(m_values.begin() + m_fittedCount, m_values.end());
     m_fittedCount = barCount();
-    if (top > m_valueAxis->max()) {
-        m_valueAxis->setRange(0, top);
-        m_valueAxis->applyNiceNumbers();
-        // The plot's new place, for the bars and for the pointer.
-        if (QGraphicsLayout* layout = chart()->layout())
-            layout->activate();
+    if (first || top > m_maxValue) {
+        m_maxValue = first ? top : std::max(m_maxValue, top);
+        applyTicks(AadtBarLayout::valueTicks(m_fittedCount, m_maxValue, maxTickIntervals()));
     }
     m_barsItem->update();
+}
+
+int AadtChartWidget::maxTickIntervals() const
+{
+    return std::max(1, int(chart()->plotArea().height()) / MinTickSpacing);
+}
+
+void AadtChartWidget::applyTicks(const AadtBarLayout::ValueTicks& ticks)
+{
+    m_ticks = ticks;
+    // The axis walks its range in steps at every change of either: a larger step goes
+    // in before its range, a smaller one after, so that no walk takes tiny steps over a
+    // wide range.
+    const double step = ticks.step > 0 ? ticks.step : ticks.top;
+    if (step >= m_valueAxis->tickInterval()) {
+        m_valueAxis->setTickInterval(step);
+        m_valueAxis->setRange(0, ticks.top);
+    } else {
+        m_valueAxis->setRange(0, ticks.top);
+        m_valueAxis->setTickInterval(step);
+    }
+    // Without labels there are no grid lines or tick marks either.
+    m_valueAxis->setGridLineVisible(!ticks.values.isEmpty());
+    m_valueAxis->setLineVisible(!ticks.values.isEmpty());
+    // Room for the widest label left of the plot.
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString& label : valueLabels())
+        widest = std::max(widest, fm.horizontalAdvance(label));
+    const int left = widest > 0 ? widest + LabelGap + 3 : LeftMargin;
+    QMargins margins = chart()->margins();
+    if (margins.left() != left) {
+        margins.setLeft(left);
+        chart()->setMargins(margins);
+    }
+    // The plot's new place, for the bars, the labels and the pointer.
+    if (QGraphicsLayout* layout = chart()->layout())
+        layout->activate();
+    m_labelsItem->update();
+}
+
+QStringList AadtChartWidget::valueLabels() const
+{
+    QStringList labels;
+    for (const double value : m_ticks.values)
+        labels << StationListController::formatValue(value, QLocale());
+    return labels;
 }
 
 void AadtChartWidget::clearBars()
@@ -178,7 +282,8 @@ void AadtChartWidget::clearBars()
     m_values.clear();
     m_yellow.clear();
     m_fittedCount = 0;
-    m_valueAxis->setRange(0, 1);
+    m_maxValue = 0;
+    applyTicks(AadtBarLayout::valueTicks(0, 0, maxTickIntervals()));
     m_barsItem->update();
 }
 
@@ -263,4 +368,11 @@ void AadtChartWidget::resizeEvent(QResizeEvent* event)
 {
     QChartView::resizeEvent(event);
     placeTitle();
+    // A taller or lower plot has room for more or fewer labels.
+    if (m_fittedCount > 0) {
+        const AadtBarLayout::ValueTicks ticks =
+            AadtBarLayout::valueTicks(m_fittedCount, m_maxValue, maxTickIntervals());
+        if (ticks.values != m_ticks.values)
+            applyTicks(ticks);
+    }
 }

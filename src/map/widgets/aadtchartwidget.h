@@ -9,6 +9,7 @@
 
 class QBarCategoryAxis;
 class QValueAxis;
+class ChartAxisLabelsItem;
 class ChartBarsItem;
 class ChartTitleItem;
 
@@ -39,6 +40,9 @@ public:
     // The centre of a bar's top edge in viewport coordinates (for tests and tools).
     QPoint barTop(int index);
     QValueAxis* valueAxis() const { return m_valueAxis; }
+    // The values labelled on the value axis, bottom to top, and their texts.
+    const AadtBarLayout::ValueTicks& valueTicks() const { return m_ticks; }
+    QStringList valueLabels() const;
     // Where the bars drawn now lie, in the chart's coordinates.
     AadtBarLayout barLayout() const;
     // The bars drawn in yellow.
@@ -56,14 +60,19 @@ protected:
 
 private:
     void fitAxis();
+    void applyTicks(const AadtBarLayout::ValueTicks& ticks);
+    int maxTickIntervals() const;
     void placeTitle();
 
     QBarCategoryAxis* m_categoryAxis;
     QValueAxis* m_valueAxis;
     ChartBarsItem* m_barsItem;
+    ChartAxisLabelsItem* m_labelsItem;
     ChartTitleItem* m_titleItem;
     QString m_title;
     std::vector<double> m_values;
+    AadtBarLayout::ValueTicks m_ticks;
+    double m_maxValue = 0; // of the bars the axis has been fitted to
     std::vector<int> m_yellow;
     // The bars the value axis has been fitted to, and that are drawn; the axis is
     // fitted once for many added bars, as each change relayouts the chart.

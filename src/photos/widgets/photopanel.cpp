@@ -98,6 +98,7 @@ PhotoPanel::PhotoPanel(const QString& photoServer, MessageSink& messages, Addres
     , m_closeButton(new QPushButton(this))
     , m_photoFrame(new QFrame(this))
     , m_webImage(new WebImage(m_photoFrame))
+    , m_frameState(new QLabel(m_photoFrame))
     , m_previousButton(new QPushButton(QStringLiteral("Previous"), this))
     , m_nextButton(new QPushButton(QStringLiteral("Next"), this))
     , m_progressBar(new QProgressBar(this))
@@ -150,6 +151,19 @@ PhotoPanel::PhotoPanel(const QString& photoServer, MessageSink& messages, Addres
     m_webImage->setAccessibleName(QStringLiteral("Photo"));
     m_webImage->setGeometry(1, 1, 601, 413);
 
+    // Over the picture, in white on a dark veil; clicks go through to the picture.
+    m_frameState->setObjectName(QStringLiteral("photoState"));
+    m_frameState->setAccessibleName(QStringLiteral("Photo state"));
+    m_frameState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_frameState->setAlignment(Qt::AlignCenter);
+    m_frameState->setWordWrap(true);
+    QFont stateFont(QStringLiteral("Tahoma"));
+    stateFont.setPixelSize(13);
+    m_frameState->setFont(stateFont);
+    m_frameState->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(0, 0, 0, 170); padding: 8px 14px; }"));
+    m_frameState->hide();
+
     m_previousButton->setObjectName(QStringLiteral("RzBitBtn1"));
     m_previousButton->setAccessibleName(QStringLiteral("Previous"));
     m_previousButton->setIcon(previousIcon());
@@ -186,6 +200,7 @@ PhotoPanel::PhotoPanel(const QString& photoServer, MessageSink& messages, Addres
     connect(m_webImage, &WebImage::downloadProgressed, this,
             &PhotoPanel::WebImage1DownLoadProgress);
     connect(m_webImage, &WebImage::downloadCompleted, this, &PhotoPanel::WebImage1DownLoadComplete);
+    connect(m_webImage, &WebImage::downloadFailed, this, &PhotoPanel::WebImage1DownLoadFailed);
 
     hide();
 }
@@ -209,6 +224,7 @@ void PhotoPanel::openPhotos(const QString& stationNumber, const QString& imageNa
     if (!m_viewer.open(stationNumber, imageNames))
         return;
     showCaptions();
+    showFrameState();
     move(placedLeft(), y());
     show();
     raise();
@@ -226,14 +242,18 @@ int PhotoPanel::placedLeft() const
 
 void PhotoPanel::RzBitBtn1Click()
 {
-    if (m_viewer.previous())
+    if (m_viewer.previous()) {
         showCaptions();
+        showFrameState();
+    }
 }
 
 void PhotoPanel::rzBtnNextClick()
 {
-    if (m_viewer.next())
+    if (m_viewer.next()) {
         showCaptions();
+        showFrameState();
+    }
 }
 
 void PhotoPanel::RzBitBtn2Click()
@@ -257,6 +277,13 @@ void PhotoPanel::WebImage1DownLoadComplete()
 {
     m_viewer.downloadCompleted();
     showProgress();
+    showFrameState();
+}
+
+void PhotoPanel::WebImage1DownLoadFailed(const PhotoFailure::Failure& failure)
+{
+    m_viewer.downloadFailed(failure);
+    showFrameState();
 }
 
 void PhotoPanel::showCaptions()
@@ -273,6 +300,32 @@ void PhotoPanel::showProgress()
     // an empty bar instead.
     m_progressBar->setRange(0, qMax(1, m_viewer.progressMaximum()));
     m_progressBar->setValue(m_viewer.progressPosition());
+}
+
+void PhotoPanel::showFrameState()
+{
+    const QRect area = m_webImage->geometry();
+    switch (m_viewer.frameState()) {
+    case PhotoViewer::FrameState::Picture:
+        m_frameState->hide();
+        return;
+    case PhotoViewer::FrameState::Loading: {
+        // A small box in the middle: the picture shown so far stays visible around it.
+        m_frameState->setText(m_viewer.frameText());
+        m_frameState->adjustSize();
+        QRect box(QPoint(), m_frameState->sizeHint());
+        box.moveCenter(area.center());
+        m_frameState->setGeometry(box);
+        break;
+    }
+    case PhotoViewer::FrameState::Failed:
+        // The whole frame is veiled: the picture under it is not the one the labels name.
+        m_frameState->setText(m_viewer.frameText());
+        m_frameState->setGeometry(area);
+        break;
+    }
+    m_frameState->show();
+    m_frameState->raise();
 }
 
 void PhotoPanel::mousePressEvent(QMouseEvent* event)

@@ -12,6 +12,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class WebImage;
+namespace PhotoFailure {
+struct Failure;
+}
 
 // The floating photo viewer over the main window (AdvSmoothPanel1): shows one station's
 // photos one at a time with Previous, Next, Full View and close, follows each download
@@ -40,6 +43,8 @@ public:
 
     const PhotoViewer& viewer() const { return m_viewer; }
     WebImage* webImage() const { return m_webImage; }
+    // The text over the photo frame while a download runs or after one failed.
+    QLabel* frameStateLabel() const { return m_frameState; }
 
 public slots:
     // The grid's photo request: the station number and its image-names text.
@@ -57,12 +62,14 @@ private:
     void WebImage1DblClick();
     void WebImage1DownLoadProgress(qint64 received, qint64 total);
     void WebImage1DownLoadComplete();
+    void WebImage1DownLoadFailed(const PhotoFailure::Failure& failure);
     void AdvSmoothPanel1MouseDown(const QPoint& pointer);
     void AdvSmoothPanel1MouseMove(const QPoint& pointer);
     void AdvSmoothPanel1MouseUp();
 
     void showCaptions();
     void showProgress();
+    void showFrameState();
     int placedLeft() const;
 
     QLabel* m_stationLabel;
@@ -70,6 +77,7 @@ private:
     QPushButton* m_closeButton;
     QFrame* m_photoFrame;
     WebImage* m_webImage;
+    QLabel* m_frameState;
     QPushButton* m_previousButton;
     QPushButton* m_nextButton;
     QProgressBar* m_progressBar;

@@ -46,26 +46,20 @@ void WebImage::finish()
     reply->deleteLater();
     m_reply.clear();
 
-    QString failure;
     QImage image;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        failure = reply->errorString();
-    } else if (reply->url().scheme().startsWith(QLatin1String("http")) && status != 200) {
-        failure = QStringLiteral("reply status %1").arg(status);
-    } else {
-        QByteArray data = reply->readAll();
-        if (data.isEmpty()) {
-            failure = QStringLiteral("empty reply");
-        } else {
-            QBuffer buffer(&data);
-            QImageReader reader(&buffer);
-            if (!reader.read(&image))
-                failure = QStringLiteral("not a picture: ") + reader.errorString();
-        }
+    const int status = reply->url().scheme().startsWith(QLatin1String("http"))
+                           ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+                           : 0;
+    QByteArray data = reply->readAll();
+    if (reply->error() == QNetworkReply::NoError && !data.isEmpty()) {
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer);
+        reader.read(&image);
     }
-    if (!failure.isEmpty()) {
-        emit downloadFailed(failure);
+    const std::optional<PhotoFailure::Failure> failure =
+        PhotoFailure::classify(reply->error(), status, data.size(), !image.isNull());
+    if (failure) {
+        emit downloadFailed(*failure);
         return;
     }
     m_picture = image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "photos/photofailure.h"
 #include "photos/photoloader.h"
 
 #include <QImage>
@@ -11,8 +12,8 @@ class QNetworkReply;
 
 // A picture downloaded from an address in the background and shown stretched to the
 // widget's area. One download at a time: a load asked for while one runs is dropped.
-// A download that fails leaves the picture as it was and is reported only by
-// downloadFailed, which the program does not show to the user.
+// A download that fails leaves the picture as it was and is reported by downloadFailed
+// with what went wrong.
 class WebImage final : public QWidget, public PhotoLoader
 {
     Q_OBJECT
@@ -38,7 +39,7 @@ signals:
     // Bytes received so far and the total the server announced (0 when it announced none).
     void downloadProgressed(qint64 received, qint64 total);
     void downloadCompleted();
-    void downloadFailed(const QString& reason);
+    void downloadFailed(const PhotoFailure::Failure& failure);
     void doubleClicked();
 
 protected:

@@ -32,6 +32,13 @@ void QtMessageSink::error(const QString& text)
     QMessageBox::critical(m_parent, boxTitle(), text, QMessageBox::Ok);
 }
 
+void QtMessageSink::detailedError(const QString& text, const QString& details)
+{
+    QMessageBox box(QMessageBox::Critical, boxTitle(), text, QMessageBox::Ok, m_parent);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 void DesktopAddressOpener::open(const QString& address)
 {
     QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));

@@ -23,6 +23,7 @@ public:
     void message(const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& text) override;
+    void detailedError(const QString& text, const QString& details) override;
 
 private:
     QPointer<QWidget> m_parent;
