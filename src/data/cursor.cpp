@@ -32,6 +32,12 @@ void Cursor::open()
         return;
     m_stmt = stmt;
     try {
+        for (int i = 0; i < m_parameters.size(); ++i) {
+            const QByteArray text = m_parameters.at(i).toUtf8();
+            if (sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT) != SQLITE_OK)
+                fail();
+        }
         step();
     } catch (...) {
         close();

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Database;
@@ -27,7 +28,13 @@ public:
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    void setSql(const QString& sql) { m_sql = sql; }
+    // The statement, and the texts bound to its parameters (?1, ?2, ... in order) when it
+    // opens; a parameter's text is bound whole, whatever characters it holds.
+    void setSql(const QString& sql, const QStringList& parameters = {})
+    {
+        m_sql = sql;
+        m_parameters = parameters;
+    }
     const QString& sql() const { return m_sql; }
 
     // Executes the statement and stands on the first row (or at the end when there is
@@ -69,6 +76,7 @@ private:
 
     Database& m_db;
     QString m_sql;
+    QStringList m_parameters;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_eof = true;
     QList<QString> m_names;
