@@ -61,6 +61,36 @@ private slots:
         QVERIFY(rows.eof());
     }
 
+    void parametersAreBoundWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << QStringLiteral("O'Hara \"x\"");
+        QTest::newRow("NUL inside") << QString(QStringLiteral("a\0b").data(), 3);
+        QTest::newRow("a statement's text") << QStringLiteral("x' or '1'='1");
+    }
+    void parametersAreBoundWhole()
+    {
+        QFETCH(QString, text);
+        Database db;
+        db.open(freshFile(QStringLiteral("parameters.db")));
+        TableWriter rows(db, QStringLiteral("t"), 2);
+        rows.append({text, 1});
+        rows.append({text.left(1), 2});
+        rows.append({QStringLiteral("x"), 3});
+
+        Cursor query(db);
+        query.setSql(QStringLiteral("SELECT b FROM t WHERE a = ?"), {text});
+        query.open();
+        QCOMPARE(query.value(0), QVariant(qlonglong(1)));
+        query.next();
+        QVERIFY(query.eof());
+
+        // A parameter the statement does not have is refused by the engine.
+        query.setSql(QStringLiteral("SELECT b FROM t"), {text});
+        QVERIFY_THROWS_EXCEPTION(StradexError, query.open());
+        QVERIFY(!query.isOpen());
+    }
+
     void tableNamesAreTheFilesTables()
     {
         Database db;

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 class TestMapLayer : public QObject
 {
     Q_OBJECT
@@ -40,21 +42,28 @@ private:
     }
 
     // A script's value, read from the page.
+    // An answer that comes after the wait has given up (the engine answers every script
+    // at the latest when the page goes) lands in the shared answer, not in a frame that
+    // is gone.
     QVariant js(const QString& script)
     {
-        QEventLoop loop;
-        QVariant result;
-        bool answered = false;
-        browser()->page()->runJavaScript(script, [&](const QVariant& v) {
-            result = v;
-            answered = true;
-            loop.quit();
+        struct Answer
+        {
+            QVariant value;
+            bool given = false;
+            QEventLoop loop;
+        };
+        const auto answer = std::make_shared<Answer>();
+        browser()->page()->runJavaScript(script, [answer](const QVariant& v) {
+            answer->value = v;
+            answer->given = true;
+            answer->loop.quit();
         });
-        if (!answered) {
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-            loop.exec();
+        if (!answer->given) {
+            QTimer::singleShot(10000, &answer->loop, &QEventLoop::quit);
+            answer->loop.exec();
         }
-        return result;
+        return answer->value;
     }
     QJsonObject state()
     {
