@@ -294,6 +294,32 @@ private slots:
     // has room for the footer. The file is larger than the 109 allocation-table sectors
     // of the container's header can describe. The progress counts every record of both
     // passes, over both sheets, one at a time.
+    // A value beyond the floating-point range, which the database keeps as an infinity,
+    // cannot be a number cell: it reads back as the text the grid shows.
+    void numbersBeyondTheRangeReadBackAsTheGridShowsThem()
+    {
+        StationData data;
+        const QString t = QStringLiteral("all data");
+        load(data, {station(t, QStringLiteral("1-1-101"), QStringLiteral("Bramton"),
+                            QStringLiteral("Town"), 500),
+                    QStringLiteral("UPDATE \"all data\" SET SI_MP=1e999, SI_LAT=-1e999")});
+        const ResultSet& rs = data.resultSet();
+        const int mp = StationField::column(StationField::MilePost);
+        const int lat = StationField::column(StationField::Latitude);
+        QCOMPARE(rs.text(0, mp), QStringLiteral("inf"));
+        QCOMPARE(rs.text(0, lat), QStringLiteral("-inf"));
+        const QJsonArray rows = readXlsBack(write(
+            rs, gridColumns(),
+            QStringLiteral("infinite.xls")))[QStringLiteral("sheets")][0][QStringLiteral("rows")]
+                                    .toArray();
+        QCOMPARE(rows.size(), 3);
+        const QJsonArray record = rows.at(1).toArray();
+        QCOMPARE(record.at(gridColumns().indexOf(mp)), QJsonValue(QStringLiteral("inf")));
+        QCOMPARE(record.at(gridColumns().indexOf(lat)), QJsonValue(QStringLiteral("-inf")));
+        QCOMPARE(record.at(gridColumns().indexOf(StationField::column(StationField::Aadt))),
+                 QJsonValue(500));
+    }
+
     void longSelectionContinuesOnAnotherSheet()
     {
         StationData data;

@@ -172,6 +172,15 @@ int numberWidth(double v)
     return int(res.ptr - digits);
 }
 
+// A number cell holds a finite number. A value beyond the floating-point range, which the
+// database keeps as an infinity, is written as the text the grid shows for it instead.
+QByteArrayView nonFiniteText(double v)
+{
+    if (std::isnan(v))
+        return "nan";
+    return v < 0 ? "-inf" : "inf";
+}
+
 // A text as a key of the shared-string index, with its hash, which the index compares
 // before the texts. The hash is the standard library's string hash: Qt's own hash of
 // byte arrays (Qt 6.4) took about ten times as long on the machine the export benchmark
@@ -612,12 +621,14 @@ qint64 WorkbookWriter::measureRecord(int record)
         if (m_rows.isNull(record, c))
             continue;
         int& width = m_widths[i];
-        if (m_numeric[i]) {
+        const bool number = m_numeric[i] && std::isfinite(m_rows.real(record, c));
+        if (number) {
             width = std::max(width, numberWidth(m_rows.real(record, c)));
             bytes += NumberBytes;
             continue;
         }
-        const QByteArrayView text = m_rows.utf8(record, c);
+        const QByteArrayView text =
+            m_numeric[i] ? nonFiniteText(m_rows.real(record, c)) : m_rows.utf8(record, c);
         if (text.isEmpty())
             continue;
         m_textCells.append(m_strings.add(text));
@@ -707,9 +718,9 @@ void WorkbookWriter::writeRecordRow(OutputBuffer& out, int record, int row)
         const int c = m_columns[i];
         if (m_rows.isNull(record, c))
             continue;
-        if (m_numeric[i])
+        if (m_numeric[i] && std::isfinite(m_rows.real(record, c)))
             out.append(numberRecord(row, i, m_rows.real(record, c)).view());
-        else if (!m_rows.utf8(record, c).isEmpty())
+        else if (m_numeric[i] || !m_rows.utf8(record, c).isEmpty())
             out.append(labelRecord(row, i, CellXf, m_textCells[m_textCellsWritten++]).view());
     }
 }

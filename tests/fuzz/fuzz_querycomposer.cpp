@@ -35,15 +35,11 @@ namespace {
 const QStringList Tables = {QStringLiteral("all data"), QStringLiteral("Odd \"T'able")};
 
 // Names and values that the actions can meet in the data, quotes and a NUL among them.
-QByteArray withNul(const char* text, qsizetype size)
-{
-    return QByteArray(text, size);
-}
 const QList<QByteArray> Counties = {"Bramton",
                                     "O'Hara",
                                     "All Counties",
                                     "Say \"x\"",
-                                    withNul("a\0b", 3),
+                                    QByteArray("a\0b", 3),
                                     "%_",
                                     "\xc3\x9cnic\xc3\xb8"
                                     "de",

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdint>
 
 using FuzzSupport::fail;
@@ -34,7 +35,11 @@ QJsonValue expectedCell(const ResultSet& rs, int row, int column)
         return QJsonValue::Null;
     switch (rs.field(column).type) {
     case FieldType::Integer:
+        return rs.real(row, column);
     case FieldType::Float:
+        // A number cell holds a finite number; an infinity shows as the grid's text.
+        if (!std::isfinite(rs.real(row, column)))
+            return rs.text(row, column);
         return rs.real(row, column);
     default: {
         const QString text = rs.text(row, column);
