@@ -3,8 +3,6 @@
 // with its numbers as numbers and its texts as the grid shows them, then the footer.
 // Each input starts a reader process, so this target runs a few inputs a second.
 
-#include "data/cursor.h"
-#include "data/querycomposer.h"
 #include "data/resultset.h"
 #include "export/xlswriter.h"
 #include "fuzzsupport.h"
@@ -97,11 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     stations->fill(Table, FuzzSupport::records(QByteArrayView(data, qsizetype(size))), 64);
-    Cursor query(stations->database());
-    query.setSql(QueryComposer::selectHead(Table));
     ResultSet rs;
-    rs.load(query);
-    if (!rs.fetchAll())
+    if (!stations->read(Table, rs))
         fail(QStringLiteral("the rows could not be read"));
 
     const QString path = folder->filePath(QStringLiteral("stations.xls"));

@@ -3,8 +3,6 @@
 // ROW element for every record and reads back every value that is not NULL, as text
 // (see FuzzSupport::xmlText) or as the same number.
 
-#include "data/cursor.h"
-#include "data/querycomposer.h"
 #include "data/resultset.h"
 #include "export/xmlpacketwriter.h"
 #include "fuzzsupport.h"
@@ -75,11 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     stations->fill(Table, FuzzSupport::records(QByteArrayView(data, qsizetype(size))), 64);
-    Cursor query(stations->database());
-    query.setSql(QueryComposer::selectHead(Table));
     ResultSet rs;
-    rs.load(query);
-    if (!rs.fetchAll())
+    if (!stations->read(Table, rs))
         fail(QStringLiteral("the rows could not be read"));
 
     QByteArray packet;

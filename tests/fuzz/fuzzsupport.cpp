@@ -1,6 +1,8 @@
 #include "fuzzsupport.h"
 
+#include "data/cursor.h"
 #include "data/querycomposer.h"
+#include "data/resultset.h"
 #include "data/stationschema.h"
 #include "data/tablewriter.h"
 #include "platform/stradexerror.h"
@@ -99,4 +101,12 @@ QString FuzzSupport::xmlText(QByteArrayView utf8)
             c = QChar(QChar::ReplacementCharacter);
     }
     return text;
+}
+
+bool FuzzSupport::StationFile::read(const QString& table, ResultSet& rows)
+{
+    Cursor query(m_db);
+    query.setSql(QueryComposer::selectHead(table));
+    rows.load(query);
+    return rows.fetchAll();
 }

@@ -12,6 +12,8 @@
 
 // What the fuzz targets share: the Qt application object, the text form of their inputs,
 // a station table filled with the input's records, and the way a target reports a fault.
+class ResultSet;
+
 namespace FuzzSupport {
 
 // Makes the application object that Qt's event machinery needs; call it once, from
@@ -45,6 +47,10 @@ public:
     // record goes into column k as text, which the column's type may turn into a number;
     // missing fields have no value.
     void fill(const QString& table, const QList<Record>& records, int maxRows);
+
+    // Reads every row of the table with the grid's columns, as the exports get them;
+    // false when the rows could not be read.
+    bool read(const QString& table, ResultSet& rows);
 
 private:
     QTemporaryDir m_dir;
