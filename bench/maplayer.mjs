@@ -3,9 +3,10 @@
 //
 //   node bench/maplayer.mjs --site-server PATH --block-tool PATH --web-modules DIR
 //                           --blocks NAME=FILE[,NAME=FILE...] [--screenshots DIR] [--runs N]
+//                           [--tiles on]
 //
 // Each block is made by build/bench/mapselection-block, as the program makes it for the
-// page; the page fetches it as it fetches the program's. bench/maplayer.sh runs it all.
+// page; the page fetches it as it fetches the program's. bench/README.md gives the command.
 
 import { spawn, execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -29,24 +30,36 @@ function freePort() {
     });
 }
 
-function startSite(port) {
+function startSite(port, tiles) {
     return new Promise((resolve, reject) => {
-        const child = spawn(options['site-server'], ['--port', String(port), '--no-tiles'],
+        const child = spawn(options['site-server'],
+                            ['--port', String(port), ...(tiles ? ['--tiles', tiles] : ['--no-tiles'])],
                             { stdio: ['ignore', 'pipe', 'inherit'] });
         child.stdout.on('data', (data) => { if (String(data).includes('serving')) resolve(child); });
         child.on('exit', (code) => reject(new Error(`site-server ended with ${code}`)));
     });
 }
 
-const port = await freePort();
-const origin = `http://127.0.0.1:${port}`;
-const site = await startSite(port);
-const hostPage = execFileSync(options['block-tool'], ['--page', origin]);
+// With --tiles, the map has tiles: plain stand-in tiles (a land colour, a faint grid and
+// the tile's name), served beside the blocks, to see the map as it looks where tiles load.
+function standInTile(z, x, y) {
+    return `<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256">`
+        + `<rect width="256" height="256" fill="#f2efe9"/>`
+        + `<path d="M0 0.5H256M0.5 0V256M0 128.5H256M128.5 0V256" stroke="#ddd8cf" fill="none"/>`
+        + `<text x="6" y="16" font-family="sans-serif" font-size="10" fill="#b8b0a3">stand-in tile ${z}/${x}/${y}</text></svg>`;
+}
+
 // The blocks come over a plain local connection, as the program's address scheme serves
 // them from memory (a route of the test driver would pass them through its own protocol).
 const blocks = {};
 const blockServer = await new Promise((resolve) => {
     const server = createServer((request, response) => {
+        const tile = request.url.match(/^\/tiles\/(\d+)\/(\d+)\/(\d+)\.svg$/);
+        if (tile) {
+            response.writeHead(200, { 'Content-Type': 'image/svg+xml' });
+            response.end(standInTile(tile[1], tile[2], tile[3]));
+            return;
+        }
         const block = blocks[request.url.slice(1)];
         response.writeHead(block ? 200 : 404, { 'Content-Type': 'application/octet-stream',
                                                 'Access-Control-Allow-Origin': '*' });
@@ -55,6 +68,10 @@ const blockServer = await new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve(server));
 });
 const blockOrigin = `http://127.0.0.1:${blockServer.address().port}`;
+const port = await freePort();
+const origin = `http://127.0.0.1:${port}`;
+const site = await startSite(port, options.tiles !== undefined ? `${blockOrigin}/tiles/{z}/{x}/{y}.svg` : '');
+const hostPage = execFileSync(options['block-tool'], ['--page', origin]);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium',
     // The host page is handed to the browser by the driver, so the browser does not know
     // it comes from loopback and would refuse its fetches from the block server there.

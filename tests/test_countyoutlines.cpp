@@ -54,7 +54,7 @@ private slots:
         std::vector<County> counties;
         Point sw{180, 90}, ne{-180, -90};
         for (std::size_t i = 0; i < centres.size(); ++i) {
-            counties.push_back({QString::number(i), centres[i], 1, {}});
+            counties.push_back({QString::number(i), centres[i], 1, {}, {}});
             sw = {std::min(sw.lon, centres[i].lon), std::min(sw.lat, centres[i].lat)};
             ne = {std::max(ne.lon, centres[i].lon), std::max(ne.lat, centres[i].lat)};
         }
@@ -86,15 +86,48 @@ private slots:
 
     void countiesOnOneSpotShareTheirCell()
     {
-        std::vector<County> counties{{"a", {-75, 41}, 1, {}}, {"b", {-75, 41}, 1, {}}};
+        std::vector<County> counties{{"a", {-75, 41}, 1, {}, {}}, {"b", {-75, 41}, 1, {}, {}}};
         CountyOutlines::outline(counties, {-76, 40}, {-74, 42});
         QCOMPARE(counties[0].ring.size(), std::size_t(4));
         QCOMPARE(counties[1].ring.size(), std::size_t(4));
     }
 
+    // The name goes where the county's stations leave room, inside its cell and clear of
+    // its edges.
+    void labelStandsClearOfTheStations_data()
+    {
+        QTest::addColumn<std::vector<Point>>("stations");
+        QTest::addColumn<double>("clearance"); // the least distance the label must keep
+        std::vector<Point> crowd;
+        for (int i = -3; i <= 3; ++i)
+            for (int j = -3; j <= 3; ++j)
+                crowd.push_back({-75.0 + 0.03 * i, 41.0 + 0.03 * j});
+        QTest::newRow("crowd around the centre") << crowd << 0.25;
+        std::vector<Point> south;
+        for (int i = 0; i <= 10; ++i)
+            south.push_back({-75.9 + 0.18 * i, 40.1});
+        QTest::newRow("along the southern edge") << south << 0.8;
+        QTest::newRow("no stations") << std::vector<Point>{} << 0.0;
+    }
+    void labelStandsClearOfTheStations()
+    {
+        QFETCH(std::vector<Point>, stations);
+        QFETCH(double, clearance);
+        std::vector<County> counties{{"Alder", {-75, 41}, int(stations.size()), {}, {}}};
+        CountyOutlines::outline(counties, {-76, 40}, {-74, 42});
+        CountyOutlines::placeLabel(counties[0], stations);
+        const Point label = counties[0].label;
+        QVERIFY(inside(counties[0].ring, label));
+        for (const Point& s : stations)
+            QVERIFY2(std::hypot(label.lon - s.lon, label.lat - s.lat) >= clearance,
+                     qPrintable(QStringLiteral("%1,%2").arg(label.lon).arg(label.lat)));
+        QVERIFY(std::abs(label.lon + 75) <= 0.9 && std::abs(label.lat - 41) <= 0.9);
+    }
+
     void geoJsonRingsAreClosedAndNamed()
     {
-        std::vector<County> counties{{"Alder", {-75, 41}, 12, {}}, {"Birch", {-74, 41}, 3, {}}};
+        std::vector<County> counties{{"Alder", {-75, 41}, 12, {}, {}},
+                                     {"Birch", {-74, 41}, 3, {}, {}}};
         CountyOutlines::outline(counties, {-76, 40}, {-73, 42});
         const QJsonObject doc =
             QJsonDocument::fromJson(CountyOutlines::toGeoJson(counties)).object();

@@ -44,6 +44,16 @@ std::vector<Point> clip(const std::vector<Point>& polygon, const Plane& plane, d
     return out;
 }
 
+// Distance from p to the segment a-b.
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
 double rounded(double v)
 {
     return std::round(v * 10000.0) / 10000.0;
@@ -74,6 +84,53 @@ void outline(std::vector<County>& counties, Point southWest, Point northEast)
                 clip(cell, plane, xj - xi, yj - yi, (xj * xj + yj * yj - xi * xi - yi * yi) / 2.0);
         }
         county.ring = cell;
+        county.label = county.centre;
+    }
+}
+
+void placeLabel(County& county, const std::vector<Point>& stations)
+{
+    const std::vector<Point>& ring = county.ring;
+    if (ring.size() < 3)
+        return;
+    // A plane where a degree of longitude counts as far as it is, and a quarter of that
+    // again, since a name is about four times as wide as it is high.
+    const double middle = county.centre.lat;
+    const double xScale = std::cos(middle * M_PI / 180.0) / 4.0;
+    const auto x = [&](const Point& p) { return p.lon * xScale; };
+    const auto room = [&](const Point& p) {
+        double nearest = HUGE_VAL;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point& a = ring[i];
+            const Point& b = ring[(i + 1) % ring.size()];
+            // The ring runs counter-clockwise: a place inside lies left of every edge.
+            const double cross = (x(b) - x(a)) * (p.lat - a.lat) - (b.lat - a.lat) * (x(p) - x(a));
+            if (cross < 0)
+                return -1.0;
+            nearest = std::min(nearest, segmentDistance(x(p), p.lat, x(a), a.lat, x(b), b.lat));
+        }
+        for (const Point& s : stations)
+            nearest = std::min(nearest, std::hypot(x(p) - x(s), p.lat - s.lat));
+        return nearest;
+    };
+
+    Point low = ring.front(), high = ring.front();
+    for (const Point& p : ring) {
+        low = {std::min(low.lon, p.lon), std::min(low.lat, p.lat)};
+        high = {std::max(high.lon, p.lon), std::max(high.lat, p.lat)};
+    }
+    constexpr int Steps = 24;
+    double best = room(county.centre);
+    for (int i = 1; i < Steps; ++i) {
+        for (int j = 1; j < Steps; ++j) {
+            const Point p{low.lon + (high.lon - low.lon) * i / Steps,
+                          low.lat + (high.lat - low.lat) * j / Steps};
+            const double r = room(p);
+            if (r > best) {
+                best = r;
+                county.label = p;
+            }
+        }
     }
 }
 
@@ -86,6 +143,7 @@ std::vector<County> fromDatabase(const QString& databasePath)
                                "SI_LAT BETWEEN -90 AND 90 AND SI_LON BETWEEN -180 AND 180"));
     std::vector<County> counties;
     std::vector<double> sumLon, sumLat;
+    std::vector<Point> places; // every station, for placing the names
     QHash<QString, std::size_t> index;
     Point southWest{180, 90}, northEast{-180, -90};
     for (rows.open(); !rows.eof(); rows.next()) {
@@ -94,10 +152,11 @@ std::vector<County> fromDatabase(const QString& databasePath)
         auto it = index.find(name);
         if (it == index.end()) {
             it = index.insert(name, counties.size());
-            counties.push_back({name, {}, 0, {}});
+            counties.push_back({name, {}, 0, {}, {}});
             sumLon.push_back(0);
             sumLat.push_back(0);
         }
+        places.push_back(p);
         County& c = counties[*it];
         ++c.stations;
         sumLon[*it] += p.lon;
@@ -110,6 +169,17 @@ std::vector<County> fromDatabase(const QString& databasePath)
     if (!counties.empty())
         outline(counties, {southWest.lon - Margin, southWest.lat - Margin},
                 {northEast.lon + Margin, northEast.lat + Margin});
+    // A name keeps clear of every county's stations, since a neighbour's may reach into
+    // the cell; for a large table an even sample of them shows where they crowd.
+    constexpr std::size_t Sample = 20000;
+    if (places.size() > Sample) {
+        std::vector<Point> sample;
+        for (std::size_t i = 0; i < Sample; ++i)
+            sample.push_back(places[i * places.size() / Sample]);
+        places.swap(sample);
+    }
+    for (County& county : counties)
+        placeLabel(county, places);
     return counties;
 }
 
@@ -128,7 +198,7 @@ QByteArray toGeoJson(const std::vector<County>& counties)
                          QJsonObject{{QStringLiteral("name"), c.name},
                                      {QStringLiteral("stations"), c.stations},
                                      {QStringLiteral("label"),
-                                      QJsonArray{rounded(c.centre.lon), rounded(c.centre.lat)}}}},
+                                      QJsonArray{rounded(c.label.lon), rounded(c.label.lat)}}}},
                         {QStringLiteral("geometry"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("Polygon")},
                                      {QStringLiteral("coordinates"), QJsonArray{ring}}}}});

@@ -23,6 +23,7 @@ struct County
     Point centre;            // the mean position of the county's stations
     int stations = 0;        // how many stations the centre was taken from
     std::vector<Point> ring; // the outline, counter-clockwise, not closed
+    Point label;             // where the name is written: the centre, or a clearer place
 };
 
 // How far the region reaches beyond the outermost stations, in degrees.
@@ -37,8 +38,14 @@ std::vector<County> fromDatabase(const QString& databasePath);
 // [west, south] - [east, north].
 void outline(std::vector<County>& counties, Point southWest, Point northEast);
 
+// Moves the county's label from its centre to the place of its cell farthest from the
+// stations and from the cell's edges, so that the name is not written over the stations
+// that crowd around the centre. The room is measured for a name four times as wide as it
+// is high. A cell too small for any place keeps the label at the centre.
+void placeLabel(County& county, const std::vector<Point>& stations);
+
 // The counties as a GeoJSON FeatureCollection: one Polygon feature a county with the
-// properties "name" and "stations", and its centre as "label" ([lon, lat]).
+// properties "name", "stations" and "label" ([lon, lat]).
 QByteArray toGeoJson(const std::vector<County>& counties);
 
 } // namespace CountyOutlines

@@ -110,7 +110,7 @@ void MapRoutes::add(SiteServer& server)
     if (!QFile::exists(dist + QStringLiteral("/leaflet.js")))
         std::fprintf(stderr, "site-server: Leaflet is missing in %s (run scripts/setup)\n",
                      qPrintable(dist));
-    // The clustering library of the stations layer, in the map script and in its worker.
+    // The clustering library of the stations layer, in the worker that clusters it.
     const QString clustering =
         server.options().webModules + QStringLiteral("/supercluster/dist/supercluster.min.js");
     const QByteArray clusteringLibrary = readResource(clustering);
@@ -121,8 +121,7 @@ void MapRoutes::add(SiteServer& server)
     // The remote map script, opening on the area of the stations it was given.
     const QByteArray mapScript = QByteArrayLiteral("var ZARN_AREA = ") +
                                  jsonText(stationArea(server.options().databasePath)) +
-                                 QByteArrayLiteral(";\n") + clusteringLibrary +
-                                 QByteArrayLiteral("\n") +
+                                 QByteArrayLiteral(";\n") +
                                  readResource(QStringLiteral(":/sitemap/zarnmap.js"));
     server.http().route(QStringLiteral("/zarnweb/Report/zarnmap.js"),
                         [mapScript] { return QHttpServerResponse(JavaScript, mapScript); });

@@ -158,9 +158,10 @@ function getMapAttributes() {
 // address followed by the station's index. A new selection replaces the layer; the markers
 // of addMarker stay.
 
-// Up to this many stations are clustered on the page's own thread; more are clustered by a
-// worker while the page shows every station as a plain dot.
-var ZARN_CLUSTER_HERE = 5000;
+// The stations are clustered by a worker (zarnmapworker.js), away from the page's thread;
+// until its clusters arrive the page shows every station: up to this many as dots of their
+// class's size, more as small squares drawn straight into the pixels.
+var ZARN_DOTS_UP_TO = 5000;
 
 var zarnStations = null;        // the decoded selection
 var zarnStationsLayer = null;   // its layer on the map
@@ -337,19 +338,6 @@ function zarnMakeStationsLayer(s, click) {
         },
         _startClustering: function () {
             var self = this;
-            this._index = null;
-            if (typeof Supercluster === "undefined")
-                return;
-            if (s.placed <= ZARN_CLUSTER_HERE) {
-                this._index = new Supercluster(this._options());
-                var points = [];
-                for (var i = 0; i < s.count; ++i)
-                    if (s.lat[i] === s.lat[i])
-                        points.push({ geometry: { coordinates: [s.lon[i], s.lat[i]] }, properties: { i: i } });
-                this._index.load(points);
-                zarnTiming.clustered = performance.now();
-                return;
-            }
             try {
                 this._worker = new Worker(zarnScriptFolder() + "zarnmapworker.js");
             } catch (e) {
@@ -422,23 +410,28 @@ function zarnMakeStationsLayer(s, click) {
             var bbox = [Math.max(-180, b.getWest()), Math.max(-85, b.getSouth()),
                         Math.min(180, b.getEast()), Math.min(85, b.getNorth())];
             var zoom = Math.round(frame.zoom);
-            if (this._index) {
-                var found = this._index.getClusters(bbox, zoom);
-                var items = new Float64Array(found.length * 4);
-                for (var k = 0; k < found.length; ++k) {
-                    var f = found[k], p = f.properties;
-                    items[4 * k] = f.geometry.coordinates[0];
-                    items[4 * k + 1] = f.geometry.coordinates[1];
-                    items[4 * k + 2] = p.cluster ? -p.point_count : p.i;
-                    items[4 * k + 3] = p.cluster ? p.cluster_id : -1;
-                }
-                this._drawItems(items, frame);
-            } else if (this._worker && this._workerReady) {
+            if (this._worker && this._workerReady) {
                 this._pendingFrame = frame;
                 this._worker.postMessage({ clusters: { id: ++this._request, bbox: bbox, zoom: zoom } });
+            } else if (s.placed <= ZARN_DOTS_UP_TO) {
+                this._drawItems(this._everyStation(), frame);
             } else {
                 this._drawAll(frame);
             }
+        },
+        // Every placed station as an item of its own, as the worker's answers list them.
+        _everyStation: function () {
+            var items = new Float64Array(s.placed * 4), k = 0;
+            for (var i = 0; i < s.count; ++i) {
+                if (s.lat[i] !== s.lat[i])
+                    continue;
+                items[4 * k] = s.lon[i];
+                items[4 * k + 1] = s.lat[i];
+                items[4 * k + 2] = i;
+                items[4 * k + 3] = -1;
+                ++k;
+            }
+            return items;
         },
         // Every station as a small square of its class's colour, straight into the pixels.
         _drawAll: function (frame) {
@@ -473,7 +466,8 @@ function zarnMakeStationsLayer(s, click) {
             this._items = null;
             this._drawnFrame = frame;
             this._mode = "dots";
-            zarnTiming.drawn = performance.now();
+            if (!zarnTiming.drawn)
+                zarnTiming.drawn = performance.now(); // the first picture of this selection
         },
         // Clusters and single stations of the view (flat items from the index).
         _drawItems: function (items, frame) {
@@ -534,7 +528,8 @@ function zarnMakeStationsLayer(s, click) {
                             clusters: clusters.length, points: count - clusters.length };
             this._drawnFrame = frame;
             this._mode = "clusters";
-            zarnTiming.drawn = performance.now();
+            if (!zarnTiming.drawn)
+                zarnTiming.drawn = performance.now(); // the first picture of this selection
         },
         // The item under a point of the map's container: the one drawn last wins.
         _itemAt: function (containerPoint) {
@@ -587,9 +582,7 @@ function zarnMakeStationsLayer(s, click) {
             var centre = L.latLng(items.values[4 * k + 1], items.values[4 * k]);
             if (what < 0) {
                 var id = items.values[4 * k + 3];
-                if (this._index) {
-                    this._map.setView(centre, this._index.getClusterExpansionZoom(id));
-                } else if (this._worker) {
+                if (this._worker) {
                     this._pendingCentre = centre;
                     this._worker.postMessage({ expansion: { id: ++this._request, clusterId: id } });
                 }
@@ -665,8 +658,9 @@ function zarnLoadCounties() {
     var countiesPane = zarnMap.createPane("zarnCounties");
     countiesPane.style.zIndex = 410;
     countiesPane.style.pointerEvents = "none";
+    // The names lie above the stations, so that clusters never hide them.
     var namesPane = zarnMap.createPane("zarnCountyNames");
-    namesPane.style.zIndex = 420;
+    namesPane.style.zIndex = 460;
     namesPane.style.pointerEvents = "none";
     zarnRequest(zarnScriptFolder() + "counties.geojson", "json").then(function (data) {
         if (!data)
@@ -771,7 +765,7 @@ function zarnStationsState() {
         serial: zarnStationsSerial,
         count: zarnStations ? zarnStations.count : 0,
         mode: layer ? layer._mode || "" : "",
-        clustered: !!(layer && (layer._index || layer._workerReady)),
+        clustered: !!(layer && layer._workerReady),
         points: items ? items.points : 0,
         clusters: items ? items.clusters : 0,
         legend: legend ? Array.prototype.map.call(legend.querySelectorAll(".zarn-legend-class"),
