@@ -338,10 +338,13 @@ function zarnMakeStationsLayer(s, click) {
         },
         _startClustering: function () {
             var self = this;
+            var unavailable = "The stations could not be grouped: the clustering script could not be loaded. "
+                + "They show one by one.";
             try {
                 this._worker = new Worker(zarnScriptFolder() + "zarnmapworker.js");
             } catch (e) {
                 this._worker = null;
+                zarnSay(unavailable);
                 return;
             }
             this._worker.onmessage = function (event) {
@@ -361,6 +364,7 @@ function zarnMakeStationsLayer(s, click) {
             this._worker.onerror = function (event) {
                 event.preventDefault();
                 self._worker = null;
+                zarnSay(unavailable);
             };
             var lat = new Float64Array(s.lat), lon = new Float64Array(s.lon);
             this._worker.postMessage({ load: { lat: lat, lon: lon, options: this._options() } },
