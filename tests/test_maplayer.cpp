@@ -12,15 +12,18 @@
 #include "map/widgets/webenginemapbrowser.h"
 #include "platform/recordingseams.h"
 #include "siteserver.h"
+#include "support/fakemapbrowser.h"
 #include "support/fixturedb.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 
 #include <memory>
 
@@ -226,6 +229,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(state().value("notice").toString().startsWith(QStringLiteral(
                                      "The stations of the selection could not be loaded")),
                                  10000);
+    }
+
+    // The blank page that the map passes through while it loads holds no map: nothing is
+    // run there (a script run in it from inside an export's progress window waited for
+    // its full timeout); the page that follows is checked and handed the selection.
+    void blankPageOnTheWayRunsNoScript()
+    {
+        FakeMapBrowser browser;
+        QWebEnginePage page(m_sheet->findChild<WebEngineMapBrowser*>()->page()->profile());
+        StationLayerLink link(
+            m_data.resultSet(), browser, &page, [](int field) { return field - 1; },
+            [] { return true; });
+        QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+        page.load(QUrl(QStringLiteral("about:blank")));
+        QVERIFY(finished.wait(10000));
+        QTest::qWait(100);
+        QCOMPARE(browser.calls, QStringList());
+        page.setHtml(QStringLiteral("<html><body><div id=\"map\"></div></body></html>"),
+                     QUrl(m_server->baseAddress() + QStringLiteral("/zarnweb/Report/")));
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.calls.size(), 2, 5000);
+        QVERIFY(browser.calls.at(0).contains(QStringLiteral("initMap")));
+        QVERIFY(browser.calls.at(1).contains(QStringLiteral("zarnShowStations")));
     }
 
     void standInStoppedIsSaidInWords()

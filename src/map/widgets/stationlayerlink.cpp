@@ -41,9 +41,15 @@ StationLayerLink::StationLayerLink(ResultSet& resultSet, MapBrowser& browser, QW
         m_pageLoaded = false;
         m_layerShown = false;
     });
-    // After the page's own onload, so that the map exists when the layer arrives.
-    connect(page, &QWebEnginePage::loadFinished, this,
-            [this](bool ok) { QTimer::singleShot(0, this, [this, ok] { pageLoaded(ok); }); });
+    // After the page's own onload, so that the map exists when the layer arrives. The
+    // blank page that the map passes through on its way holds no map: a script run there
+    // would only wait, and it may come while an export's progress window keeps the loading
+    // map from going on.
+    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
+        if (page->url() == QUrl(QStringLiteral("about:blank")))
+            return;
+        QTimer::singleShot(0, this, [this, ok] { pageLoaded(ok); });
+    });
 }
 
 StationLayerLink::~StationLayerLink()
