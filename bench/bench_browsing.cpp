@@ -88,27 +88,6 @@ namespace {
 constexpr int PageRows = 40;
 constexpr int GridWidth = 1000;
 
-// The resident size of the process now, from /proc/self/status, in bytes.
-// A size that /proc/self/status gives in kB, such as "VmRSS:" (all resident memory)
-// or "RssAnon:" (the process's private memory, without the mapped database file's pages,
-// which belong to the system's page cache).
-double statusBytes(const char* field)
-{
-    double kilobytes = 0;
-    const std::size_t length = std::strlen(field);
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, field, length) == 0) {
-                kilobytes = std::atof(line + length);
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    return kilobytes * 1024.0;
-}
-
 QString databaseOf(long long rows)
 {
     return rows == 0 ? BenchSupport::shippedDatabase() : BenchSupport::largeDatabase(rows);
@@ -700,11 +679,11 @@ int measureResidentGrowth(const QString& path)
     grid.show();
     QCoreApplication::processEvents();
     std::vector<double> figures;
-    const double rssBefore = statusBytes("VmRSS:");
-    const double anonBefore = statusBytes("RssAnon:");
+    const double rssBefore = BenchSupport::statusBytes("VmRSS:");
+    const double anonBefore = BenchSupport::statusBytes("RssAnon:");
     const auto measure = [&] {
-        figures.push_back(statusBytes("VmRSS:") - rssBefore);
-        figures.push_back(statusBytes("RssAnon:") - anonBefore);
+        figures.push_back(BenchSupport::statusBytes("VmRSS:") - rssBefore);
+        figures.push_back(BenchSupport::statusBytes("RssAnon:") - anonBefore);
     };
     data.open(path);
     data.setCurrentTable(data.tableCatalog().value(0));

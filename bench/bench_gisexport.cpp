@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -63,21 +62,6 @@ void resetPeakResident()
     }
 }
 
-// The peak resident memory since the last reset (VmHWM), in bytes.
-double peakResident()
-{
-    double kilobytes = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "VmHWM:", 6) == 0)
-                kilobytes = std::atof(line + 6);
-        }
-        std::fclose(f);
-    }
-    return kilobytes * 1024;
-}
-
 void BM_Write(benchmark::State& state, Format format, const char* suffix)
 {
     const long long rowCount = state.range(0);
@@ -93,7 +77,8 @@ void BM_Write(benchmark::State& state, Format format, const char* suffix)
     const double bytes = double(QFile(path).size());
     state.counters["rows"] = double(rows.recordCount());
     state.counters["file_MB"] = bytes / (1024.0 * 1024.0);
-    state.counters["peak_growth_MB"] = (peakResident() - before) / (1024.0 * 1024.0);
+    state.counters["peak_growth_MB"] =
+        (BenchSupport::statusBytes("VmHWM:") - before) / (1024.0 * 1024.0);
     state.SetBytesProcessed(state.iterations() * qint64(bytes));
     QFile::remove(path);
 }

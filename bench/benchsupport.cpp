@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,23 @@ std::size_t BenchSupport::residentBytes()
         std::fclose(f);
     }
     return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+double BenchSupport::statusBytes(const char* field)
+{
+    double kilobytes = 0;
+    const std::size_t length = std::strlen(field);
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, field, length) == 0) {
+                kilobytes = std::atof(line + length);
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return kilobytes * 1024.0;
 }
 
 StationData& BenchSupport::allDataOf(const QString& database)

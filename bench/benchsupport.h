@@ -23,4 +23,9 @@ StationData& allDataOf(const QString& database);
 std::size_t peakResidentBytes();
 // The resident memory of the process now, in bytes.
 std::size_t residentBytes();
+// A size that /proc/self/status gives in kB, in bytes: "VmRSS:" (all resident memory),
+// "RssAnon:" (the process's private memory, without the pages of mapped files, which
+// belong to the system's page cache), "VmHWM:" (the peak resident memory since the
+// start, or since it was reset through /proc/self/clear_refs).
+double statusBytes(const char* field);
 } // namespace BenchSupport

@@ -220,6 +220,24 @@ private:
         QTest::mouseClick(bar->goSpBtn(), Qt::LeftButton);
     }
 
+    // Runs a command that saves the selection to path, and checks that the file was
+    // saved, begins with start, and that the progress window showed the one text.
+    void checkExport(const std::function<void()>& command, const QString& path,
+                     const QByteArray& start, const QString& progress)
+    {
+        m_saves.answer = path;
+        QSignalSpy finished(m_w->exportCommands(), &ExportCommands::exportFinished);
+        command();
+        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        QCOMPARE(m_messages.errors, QStringList());
+        QCOMPARE(m_w->panelText(3), path + QStringLiteral(" saved"));
+        QVERIFY(m_w->panelText(1).startsWith(QStringLiteral("Last operation duration: ")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.read(start.size()) == start, qPrintable(path));
+        QCOMPARE(m_progress.texts, QStringList{progress});
+    }
+
 private slots:
     void initTestCase()
     {
@@ -981,19 +999,14 @@ private slots:
         m_progress.texts.clear();
         show();
         QTemporaryDir out;
-        const QString path = out.filePath(name);
-        m_saves.answer = path;
-        QSignalSpy finished(m_w->exportCommands(), &ExportCommands::exportFinished);
         CommandDock* dock = m_w->AdvSmoothDock1();
-        QTest::mouseClick(dock, Qt::LeftButton, {}, dock->item(item)->geometry().center());
-        QVERIFY(finished.wait(20000) || finished.size() == 1);
-        QCOMPARE(m_messages.errors, QStringList());
-        QCOMPARE(m_w->panelText(3), path + QStringLiteral(" saved"));
-        QVERIFY(m_w->panelText(1).startsWith(QStringLiteral("Last operation duration: ")));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY2(f.read(start.size()) == start, qPrintable(path));
-        QCOMPARE(m_progress.texts, QStringList{progress});
+        checkExport(
+            [&] {
+                QTest::mouseClick(dock, Qt::LeftButton, {}, dock->item(item)->geometry().center());
+            },
+            out.filePath(name), start, progress);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_progress.reports.last().done, m_progress.reports.last().total);
     }
 
@@ -1050,18 +1063,9 @@ private slots:
 
         QCOMPARE(grid->currentIndex().row(), row);
         QTemporaryDir out;
-        const QString path = out.filePath(name);
-        m_saves.answer = path;
-        QSignalSpy finished(m_w->exportCommands(), &ExportCommands::exportFinished);
-        chosen->trigger();
-        QVERIFY(finished.wait(20000) || finished.size() == 1);
-        QCOMPARE(m_messages.errors, QStringList());
-        QCOMPARE(m_w->panelText(3), path + QStringLiteral(" saved"));
-        QVERIFY(m_w->panelText(1).startsWith(QStringLiteral("Last operation duration: ")));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY2(f.read(start.size()) == start, qPrintable(path));
-        QCOMPARE(m_progress.texts, QStringList{progress});
+        checkExport([&] { chosen->trigger(); }, out.filePath(name), start, progress);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(grid->currentIndex().row(), row);
         QCOMPARE(rows().recNo(), row);
     }

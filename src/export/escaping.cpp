@@ -66,6 +66,35 @@ const char* contentEntity(char c)
     }
 }
 
+// The escapes of the characters below a blank in a JSON string: \n \r \t, and \u00XX
+// for the others.
+const std::array<QByteArray, 32> JsonControlEscapes = [] {
+    std::array<QByteArray, 32> escapes;
+    for (int code = 0; code < 32; ++code)
+        escapes[code] = "\\u00" + QByteArray::number(code, 16).rightJustified(2, '0');
+    escapes['\n'] = "\\n";
+    escapes['\r'] = "\\r";
+    escapes['\t'] = "\\t";
+    return escapes;
+}();
+
+// What a JSON string holds instead of a character; null for the characters that stand
+// for themselves.
+const char* jsonEscape(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u < JsonControlEscapes.size())
+        return JsonControlEscapes[u].constData();
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    default:
+        return nullptr;
+    }
+}
+
 // Whether contentEntity() replaces each byte, looked up rather than worked out for each
 // character: the export of a large selection passes every text through it.
 const std::array<bool, 256> ContentReplaced = [] {
@@ -134,6 +163,13 @@ void appendXmlContentEscaped(QByteArray& out, QByteArrayView utf8)
         return;
     }
     appendEscaped(out, utf8, [](char c) { return contentEntity(c); });
+}
+
+void appendJsonString(QByteArray& out, QByteArrayView utf8)
+{
+    out.append('"');
+    appendEscaped(out, utf8, [](char c) { return jsonEscape(c); });
+    out.append('"');
 }
 
 bool changesAsXmlContent(QByteArrayView utf8)

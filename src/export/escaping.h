@@ -43,3 +43,8 @@ void appendXmlContentEscaped(QByteArray& out, QByteArrayView utf8);
 
 // True when appendXmlContentEscaped() would change the text.
 bool changesAsXmlContent(QByteArrayView utf8);
+
+// A JSON string of the text, in double quotes, as the GeoJSON export writes it: the quote
+// and the backslash escaped, the line feed, carriage return and tab as \n \r \t, and the
+// other characters below a blank as \u00XX.
+void appendJsonString(QByteArray& out, QByteArrayView utf8);

@@ -12,17 +12,11 @@ class ResultSet;
 // What the writers of the GIS and spreadsheet formats share: the text of numbers, which
 // values count as missing, and where a station lies.
 
-// The decimal text of an integer.
-inline void appendNumber(OutputBuffer& out, qint64 value)
-{
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(QByteArrayView(text, end - text));
-}
-
-// The shortest text that reads back as the same number: a point before the decimals, no
-// digit grouping, whatever the user's locale, and an exponent only where it is shorter.
-inline void appendNumber(OutputBuffer& out, double value)
+// The decimal text of a number, appended to a byte array or an output buffer: an integer
+// as it is; a floating-point number as the shortest text that reads back as the same
+// number, with a point before the decimals, no digit grouping, whatever the user's
+// locale, and an exponent only where it is shorter.
+template <typename Out, typename Number> void appendNumber(Out& out, Number value)
 {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;

@@ -1,61 +1,20 @@
 #include "export/geojsonwriter.h"
 
 #include "data/resultset.h"
+#include "export/escaping.h"
 #include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 
 #include <cmath>
-
-namespace {
-
-// The JSON escape of a character, or null for the characters that stand for themselves.
-const char* jsonEscape(char c)
-{
-    switch (c) {
-    case '"':
-        return "\\\"";
-    case '\\':
-        return "\\\\";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
-    case '\t':
-        return "\\t";
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
 
 GeoJsonWriter::GeoJsonWriter(const ResultSet& rows)
     : m_rows(rows)
 {
     for (int c = 0; c < rows.fieldCount(); ++c) {
         QByteArray key;
-        appendString(key, rows.field(c).name.toUtf8());
+        appendJsonString(key, rows.field(c).name.toUtf8());
         m_keys << key + ':';
     }
-}
-
-void GeoJsonWriter::appendString(QByteArray& out, QByteArrayView utf8)
-{
-    out.append('"');
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(utf8.sliced(run, i - run));
-        if (const char* escape = jsonEscape(c))
-            out.append(escape);
-        else
-            out.append("\\u00").append(QByteArray::number(int(c), 16).rightJustified(2, '0'));
-        run = i + 1;
-    }
-    out.append(utf8.sliced(run));
-    out.append('"');
 }
 
 void GeoJsonWriter::write(QIODevice& device) const
@@ -129,11 +88,11 @@ void GeoJsonWriter::writeValue(OutputBuffer& out, int row, int column) const
     }
     case FieldType::Text:
         m_scratch.resize(0);
-        appendString(m_scratch, m_rows.utf8(row, column));
+        appendJsonString(m_scratch, m_rows.utf8(row, column));
         break;
     case FieldType::Blob:
         m_scratch.resize(0);
-        appendString(m_scratch, blobText(m_rows.utf8(row, column)));
+        appendJsonString(m_scratch, blobText(m_rows.utf8(row, column)));
         break;
     }
     out.append(m_scratch);

@@ -27,10 +27,6 @@ public:
     // progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
-    // A JSON string of the UTF-8 text, in double quotes: the quote, the backslash and the
-    // characters below a blank escaped.
-    static void appendString(QByteArray& out, QByteArrayView utf8);
-
 private:
     void writeFeature(OutputBuffer& out, int row) const;
     void writeGeometry(OutputBuffer& out, int row) const;

@@ -1,6 +1,7 @@
 #include "export/geopackagewriter.h"
 
 #include "data/database.h"
+#include "data/querycomposer.h"
 #include "data/resultset.h"
 #include "data/tablewriter.h"
 #include "export/exportvalues.h"
@@ -65,9 +66,7 @@ INSERT INTO gpkg_spatial_ref_sys VALUES (
 
 QString quotedName(const QString& name)
 {
-    QString quoted = name;
-    return QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
+    return QLatin1Char('"') + QueryComposer::sqlName(name) + QLatin1Char('"');
 }
 
 const char* columnType(FieldType type)

@@ -7,8 +7,6 @@
 #include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 
-#include <charconv>
-
 namespace {
 
 // The picture of a station: a round dot that the style's colour tints.
@@ -33,13 +31,6 @@ const char* schemaType(FieldType type)
         break;
     }
     return "string";
-}
-
-template <typename Number> void appendNumber(QByteArray& out, Number value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end - text);
 }
 
 } // namespace

@@ -247,7 +247,7 @@ int SelectionExporter::write(ExportKind kind, const QString& path, const ExportP
 {
     switch (kind) {
     case ExportKind::Xml:
-        return writeXmlPacket(path, progress);
+        return writeRows<XmlPacketWriter>(m_host.resultSet(), path, progress);
     case ExportKind::Xls:
         writeXlsSheet(path, progress);
         return 0;
@@ -267,14 +267,6 @@ int SelectionExporter::write(ExportKind kind, const QString& path, const ExportP
         return writeRows<CsvWriter>(m_host.resultSet(), path, progress);
     }
     return 0;
-}
-
-int SelectionExporter::writeXmlPacket(const QString& path, const ExportProgress& progress)
-{
-    XmlPacketWriter writer(m_host.resultSet());
-    writer.setProgress(progress);
-    writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
-    return writer.changedValues();
 }
 
 void SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress& progress)

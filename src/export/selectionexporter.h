@@ -56,8 +56,6 @@ private:
     // Returns the number of values written with U+FFFD because the file cannot hold some
     // of their bytes or characters.
     int write(ExportKind kind, const QString& path, const ExportProgress& progress);
-    // The XML data packet: the file at path.
-    int writeXmlPacket(const QString& path, const ExportProgress& progress);
     // The workbook: the file at path.
     void writeXlsSheet(const QString& path, const ExportProgress& progress);
     // The report page at path, its gallery feed beside it (HtmlReportWriter::feedName)

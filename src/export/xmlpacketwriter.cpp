@@ -2,9 +2,9 @@
 
 #include "data/resultset.h"
 #include "export/escaping.h"
+#include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 
-#include <charconv>
 #include <vector>
 
 namespace {
@@ -28,7 +28,6 @@ QByteArray attributeValue(const QString& text)
 void appendRow(QByteArray& text, const ResultSet& rows, const std::vector<Column>& columns, int r,
                XmlTextCleaner& cleaner)
 {
-    char number[32];
     text.append("<ROW");
     for (int c = 0; c < int(columns.size()); ++c) {
         if (rows.isNull(r, c))
@@ -39,19 +38,14 @@ void appendRow(QByteArray& text, const ResultSet& rows, const std::vector<Column
         case FieldType::Text:
             appendXmlAttributeEscaped(text, cleaner.clean(rows.utf8(r, c)));
             break;
-        case FieldType::Integer: {
-            const auto res = std::to_chars(number, number + sizeof number, rows.integer(r, c));
-            text.append(number, res.ptr - number);
+        case FieldType::Integer:
+            appendNumber(text, rows.integer(r, c));
             break;
-        }
-        case FieldType::Float: {
-            // The shortest text that reads back as the same number.
-            const auto res = std::to_chars(number, number + sizeof number, rows.real(r, c));
-            text.append(number, res.ptr - number);
+        case FieldType::Float:
+            appendNumber(text, rows.real(r, c));
             break;
-        }
         case FieldType::Blob:
-            text.append(rows.utf8(r, c).toByteArray().toHex());
+            text.append(blobText(rows.utf8(r, c)));
             break;
         }
         text.append('"');

@@ -168,12 +168,7 @@ void checkFeed(const QByteArray& feed, const QList<Record>& records)
         if (reader.isStartElement() && reader.name() == QLatin1String("title"))
             read << reader.readElementText();
     }
-    if (reader.hasError())
-        fail(QStringLiteral("the feed is not well-formed: %1 at line %2, column %3\n%4")
-                 .arg(reader.errorString())
-                 .arg(reader.lineNumber())
-                 .arg(reader.columnNumber())
-                 .arg(QString::fromUtf8(feed)));
+    FuzzSupport::failIfNotWellFormed(reader, QStringLiteral("the feed"), feed);
     if (read != titles)
         fail(QStringLiteral("the feed's titles are\n  %1\ninstead of\n  %2")
                  .arg(read.join(QStringLiteral("\n  ")), titles.join(QStringLiteral("\n  "))));

@@ -97,12 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++row;
         }
     }
-    if (reader.hasError())
-        fail(QStringLiteral("the packet is not well-formed: %1 at line %2, column %3\n%4")
-                 .arg(reader.errorString())
-                 .arg(reader.lineNumber())
-                 .arg(reader.columnNumber())
-                 .arg(QString::fromUtf8(packet)));
+    FuzzSupport::failIfNotWellFormed(reader, QStringLiteral("the packet"), packet);
     if (row != rs.recordCount())
         fail(QStringLiteral("%1 rows for %2 records").arg(row).arg(rs.recordCount()));
     return 0;

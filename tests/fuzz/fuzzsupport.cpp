@@ -8,6 +8,7 @@
 #include "platform/stradexerror.h"
 
 #include <QCoreApplication>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,17 @@ void FuzzSupport::fail(const QString& what)
     std::fprintf(stderr, "\nFAULT: %s\n", what.toUtf8().constData());
     std::fflush(stderr);
     std::abort();
+}
+
+void FuzzSupport::failIfNotWellFormed(const QXmlStreamReader& reader, const QString& what,
+                                      const QByteArray& text)
+{
+    if (reader.hasError())
+        fail(QStringLiteral("%1 is not well-formed: %2 at line %3, column %4\n%5")
+                 .arg(what, reader.errorString())
+                 .arg(reader.lineNumber())
+                 .arg(reader.columnNumber())
+                 .arg(QString::fromUtf8(text)));
 }
 
 QList<FuzzSupport::Record> FuzzSupport::records(QByteArrayView input)

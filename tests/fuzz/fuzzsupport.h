@@ -12,6 +12,7 @@
 
 // What the fuzz targets share: the Qt application object, the text form of their inputs,
 // a station table filled with the input's records, and the way a target reports a fault.
+class QXmlStreamReader;
 class ResultSet;
 
 namespace FuzzSupport {
@@ -22,6 +23,11 @@ void startQt(int* argc, char*** argv);
 
 // Prints what went wrong and aborts, so that libFuzzer keeps the input that did it.
 [[noreturn]] void fail(const QString& what);
+
+// Fails when the reader stopped at an error: the file (named by what, "the feed") is not
+// well-formed. Its text goes with the report.
+void failIfNotWellFormed(const QXmlStreamReader& reader, const QString& what,
+                         const QByteArray& text);
 
 // A field of a record: its bytes, or no value (NULL).
 using Field = std::optional<QByteArray>;
