@@ -427,6 +427,55 @@ private slots:
                  message.contains(QLatin1String("station 1-4-201")));
     }
 
+    // Rows as spreadsheet programs and fixed-width exports write them: a row of nothing but
+    // separators is a blank line, and a required value of nothing but blanks is missing.
+    void rowsAsExported_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<qint64>("written");
+        QTest::addColumn<QStringList>("findings"); // "LINE rule"
+        const QByteArray row = "1-4-201,00000202__,1.5,MAIN ST,AT OAK ST,40.1,-75.2,5000,"
+                               "1-4-201-wrpt-09_01_01_09.html,Ashton,Wexmoor,1-4-201a-09\r\n";
+        const QByteArray next = QByteArray(row).replace("1-4-201", "1-4-202");
+        QTest::newRow("empty rows at the end") << row + next + ",,,,,,,,,,,\r\n,,,,,,,,,,,\r\n"
+                                               << qint64(2) << QStringList();
+        QTest::newRow("empty row between, fewer separators")
+            << row + ",,,\r\n" + next << qint64(2) << QStringList();
+        QTest::newRow("empty quoted values")
+            << row + "\"\",,,,,,,,,,,\"\"\r\n" + next << qint64(2) << QStringList();
+        QTest::newRow("blanks for the station number")
+            << row + QByteArray(next).replace("1-4-202,", "   ,") << qint64(1)
+            << QStringList{"3 missing-station"};
+        QTest::newRow("blanks for county and municipality")
+            << QByteArray(row).replace("Ashton,Wexmoor", " , ") + next << qint64(1)
+            << QStringList{"2 missing-county", "2 missing-municipality"};
+    }
+    void rowsAsExported()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(qint64, written);
+        QFETCH(QStringList, findings);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("aadt 2009.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SI_STATION_NUM,SI_SRI,SI_MP,SI_STREET_NAME,SI_LOCATION,SI_LAT,SI_LON,AADT,REPORT,"
+                "municipality_descr,county_descr,IMAGENAMES\r\n" +
+                rows);
+        f.close();
+        BuildOptions options;
+        options.folder = dir.path();
+        options.output = dir.filePath(QStringLiteral("out.sqlite"));
+        StationDatabaseBuilder builder(options);
+        QStringList found;
+        builder.found = [&](const Finding& x) {
+            found << QStringLiteral("%1 %2").arg(x.line).arg(x.rule);
+        };
+        const BuildSummary s = builder.run();
+        QCOMPARE(found, findings);
+        QCOMPARE(s.tables.value(0).rows, written);
+        QCOMPARE(s.written, findings.isEmpty());
+    }
+
     // A large file of year tables: the rows spread over the years, the same stations
     // counted in every year, each year's table keyed by the station number.
     void yearTablesDatabase()

@@ -90,6 +90,20 @@ qsizetype characters(std::string_view v)
     return n;
 }
 
+// Empty, or nothing but blanks (as fixed-width exports fill a value they lack).
+bool blank(std::string_view v)
+{
+    return v.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool allEmpty(const CsvReader& csv)
+{
+    for (qsizetype i = 0; i < csv.fieldCount(); ++i)
+        if (!csv.field(i).empty())
+            return false;
+    return true;
+}
+
 std::optional<qint64> wholeNumber(std::string_view v)
 {
     if (v.empty() || v.size() > 18)
@@ -543,6 +557,10 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
     qint64 read = 0;
     std::string_view v[StationSchema::ColumnCount];
     while (csv.next()) {
+        // Spreadsheet programs write the rows they hold as empty as separators alone: no
+        // row, as a blank line is none.
+        if (allEmpty(csv))
+            continue;
         if (csv.fieldCount() != fieldCount)
             throw StradexError(QStringLiteral("%1, line %2: %3 values where the header names %4")
                                    .arg(t.path)
@@ -577,7 +595,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
         }
 
         bool stationValid = false;
-        if (station.empty())
+        if (blank(station))
             error("missing-station", QStringLiteral("no station number"));
         else if (qsizetype(station.size()) > MaxStationCharacters &&
                  characters(station) > MaxStationCharacters)
@@ -587,9 +605,9 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                       .arg(MaxStationCharacters));
         else
             stationValid = true;
-        if (v[County].empty())
+        if (blank(v[County]))
             error("missing-county", QStringLiteral("no county"));
-        if (v[Municipality].empty())
+        if (blank(v[Municipality]))
             error("missing-municipality", QStringLiteral("no municipality"));
 
         const std::optional<qint64> aadt = wholeNumber(v[Aadt]);
