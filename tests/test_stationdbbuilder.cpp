@@ -476,6 +476,25 @@ private slots:
         QCOMPARE(s.written, findings.isEmpty());
     }
 
+    // The database and its report written into the folder of the counts: a build run again
+    // reads the counts alone, not the report of the build before as a table.
+    void outputInsideTheFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(m_sampleCsv + "/aadt 2007.csv", dir.filePath("aadt 2007.csv")));
+        BuildOptions options;
+        options.folder = dir.path();
+        options.output = dir.filePath(QStringLiteral("counts.sqlite"));
+        for (int run = 1; run <= 2; ++run) {
+            StationDatabaseBuilder builder(options);
+            const BuildSummary s = builder.run();
+            QVERIFY2(s.written, qPrintable(QString::number(run)));
+            QCOMPARE(s.tables.size(), 1);
+            QCOMPARE(s.tables.at(0).rows, 957);
+            QVERIFY(QFile::exists(StationDatabaseBuilder::reportPath(options.output)));
+        }
+    }
+
     // A large file of year tables: the rows spread over the years, the same stations
     // counted in every year, each year's table keyed by the station number.
     void yearTablesDatabase()

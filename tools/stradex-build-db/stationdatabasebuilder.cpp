@@ -356,8 +356,10 @@ std::vector<TableFile> Build::listTables() const
     std::vector<TableFile> tables;
     const QFileInfoList files =
         folder.entryInfoList({QStringLiteral("*.csv")}, QDir::Files | QDir::Readable, QDir::Name);
+    // A build into the folder of the counts leaves its report there, which is no table.
+    const QFileInfo ownReport(StationDatabaseBuilder::reportPath(m_options.output));
     for (const QFileInfo& f : files) {
-        if (f.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        if (f.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0 || f == ownReport)
             continue;
         const QString table = f.completeBaseName();
         tables.push_back({f.filePath(), f.fileName(), table, yearOf(table), f.size()});
