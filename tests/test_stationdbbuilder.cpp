@@ -371,6 +371,24 @@ private slots:
         QTest::newRow("header without a column")
             << y << QByteArray(header).replace("AADT,", "COUNT,") + row << QStringList()
             << "aadt 2009.csv, line 1: the header lacks the column AADT";
+        QTest::newRow("title line above the header")
+            << y << "Counts of 2009\n" + header + row << QStringList()
+            << "the header lacks the columns SI_STATION_NUM, SI_SRI, SI_MP, SI_STREET_NAME, "
+               "SI_LOCATION, SI_LAT, SI_LON, AADT, REPORT, municipality_descr, county_descr, "
+               "IMAGENAMES (it must name SI_STATION_NUM, SI_SRI, SI_MP, SI_STREET_NAME, "
+               "SI_LOCATION, SI_LAT, SI_LON, AADT, REPORT, municipality_descr, county_descr, "
+               "IMAGENAMES); it names \"Counts of 2009\", which is none of them";
+        QTest::newRow("misspelt column beside an extra one")
+            << y << QByteArray(header).replace("SI_LON,", "SI_LONG,NOTES,").replace("AADT,", "")
+            << QStringList()
+            << "line 1: the header lacks the columns SI_LON, AADT (it must name SI_STATION_NUM, "
+               "SI_SRI, SI_MP, SI_STREET_NAME, SI_LOCATION, SI_LAT, SI_LON, AADT, REPORT, "
+               "municipality_descr, county_descr, IMAGENAMES); it names \"SI_LONG\", "
+               "\"NOTES\", which are none of them";
+        QTest::newRow("values separated by tabs")
+            << y << QByteArray(header).replace(',', '\t') << QStringList()
+            << "which is none of them (its values are separated by tabs; separate them by "
+               "commas or semicolons)";
         QTest::newRow("column named twice")
             << y << QByteArray(header).replace("IMAGENAMES", "aadt") + row << QStringList()
             << "aadt 2009.csv, line 1: the column AADT is named twice";

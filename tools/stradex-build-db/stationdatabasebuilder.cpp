@@ -460,6 +460,7 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
 {
     const QStringList& names = StationSchema::columnNames();
     std::vector<qsizetype> at(StationSchema::ColumnCount, -1);
+    QStringList others; // the names that are none of the twelve, quoted
     for (qsizetype i = 0; i < csv.fieldCount(); ++i) {
         const QString name = text(csv.field(i)).trimmed();
         const qsizetype column = [&] {
@@ -472,6 +473,7 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
             report(Severity::Warning, t, csv.line(), {}, "extra-column",
                    QStringLiteral("the column \"%1\" is not one of the twelve; it is ignored")
                        .arg(name));
+            others << QStringLiteral("\"%1\"").arg(name);
             continue;
         }
         if (at[std::size_t(column)] >= 0)
@@ -485,13 +487,25 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
     for (qsizetype c = 0; c < names.size(); ++c)
         if (at[std::size_t(c)] < 0)
             missing << names.at(c);
-    if (!missing.isEmpty())
+    if (!missing.isEmpty()) {
+        // What the header holds instead shows a title line above it, a misspelt name or
+        // another separator.
+        QString instead;
+        if (!others.isEmpty())
+            instead = QStringLiteral("; it names %1, which %2 none of them")
+                          .arg(others.join(QStringLiteral(", ")),
+                               others.size() > 1 ? QStringLiteral("are") : QStringLiteral("is"));
+        if (csv.fieldCount() == 1 && csv.field(0).find('\t') != std::string_view::npos)
+            instead += QStringLiteral(" (its values are separated by tabs; separate them by "
+                                      "commas or semicolons)");
         throw StradexError(
-            QStringLiteral("%1, line %2: the header lacks the column%3 %4 (it must name %5)")
+            QStringLiteral("%1, line %2: the header lacks the column%3 %4 (it must name %5)%6")
                 .arg(t.path)
                 .arg(csv.line())
                 .arg(missing.size() > 1 ? QStringLiteral("s") : QString())
-                .arg(missing.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+                .arg(missing.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
+                     instead));
+    }
     return at;
 }
 
