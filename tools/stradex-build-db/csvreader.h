@@ -51,6 +51,7 @@ private:
     Parse parse();
     bool fill();
     [[noreturn]] void fail(qint64 line, const QString& what) const;
+    [[noreturn]] void failNotUtf8(qint64 line) const;
     void detectSeparator();
 
     QString m_path;
@@ -78,3 +79,5 @@ private:
 
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view bytes);
+// How many bytes from the start are well-formed UTF-8.
+std::size_t utf8Length(std::string_view bytes);
