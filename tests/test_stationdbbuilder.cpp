@@ -141,6 +141,8 @@ const QList<Fault> kFaults = {
     {"aadt 2009", 35, Mp, "+1", "mile-post-changed", false},
     {"aadt 2008", 36, Report, "9-9-999-wrpt-08_01_01_08.html", "report-station", false},
     {"aadt 2007", 37, Street, "KING'S HWY", "special-character", false},
+    // A station of 2007 alone, so that the county is compared with no other year.
+    {"aadt 2007", 44, County, "Larchmont ", "blank-around", false},
     {"aadt 2008", 0, -1, "NOTES", "extra-column", false}, // a column added to the table
 };
 

@@ -73,6 +73,8 @@ const QList<StationDatabaseBuilder::Rule> kRules = {
     {"report-station", Severity::Warning, "a report name that does not name its own station"},
     {"special-character", Severity::Warning,
      "an apostrophe, double quote or ampersand in a county, municipality or street name"},
+    {"blank-around", Severity::Warning,
+     "a station number, county or municipality that starts or ends with a blank"},
     {"extra-column", Severity::Warning, "a column that is not one of the twelve (ignored)"},
 };
 
@@ -88,6 +90,11 @@ qsizetype characters(std::string_view v)
     for (char c : v)
         n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
+}
+
+bool isBlankCharacter(char c)
+{
+    return c == ' ' || c == '\t';
 }
 
 // Empty, or nothing but blanks (as fixed-width exports fill a value they lack).
@@ -674,6 +681,18 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                         QStringLiteral("%1 \"%2\" holds an apostrophe, a double quote or an "
                                        "ampersand, which some other tools do not handle")
                             .arg(names.at(c), text(v[c])));
+
+        // " 1-4-201" is another station than "1-4-201", and "Ashton " another place in the
+        // navigator than "Ashton", though they look alike.
+        for (const Column c : {StationNumber, County, Municipality}) {
+            const std::string_view value = v[c];
+            if (!blank(value) &&
+                (isBlankCharacter(value.front()) || isBlankCharacter(value.back())))
+                warning("blank-around",
+                        QStringLiteral("%1 \"%2\" starts or ends with a blank, so it differs "
+                                       "from \"%3\"")
+                            .arg(names.at(c), text(value), text(value).trimmed()));
+        }
 
         // The station's record, for the checks across rows and years.
         StationRecord record;
