@@ -6,10 +6,12 @@
 #include "data/cursor.h"
 #include "data/database.h"
 #include "dbresource.h"
+#include "platform/stradexerror.h"
 #include "stationdatabasebuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -513,6 +515,31 @@ private slots:
             QCOMPARE(s.tables.at(0).rows, 957);
             QVERIFY(QFile::exists(StationDatabaseBuilder::reportPath(options.output)));
         }
+    }
+
+    // A count table that cannot be read stops the build; it is not left out of it unsaid.
+    void unreadableTable()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"aadt 2007.csv", "aadt 2008.csv"})
+            QVERIFY(QFile::copy(m_sampleCsv + u'/' + QLatin1String(name),
+                                dir.filePath(QLatin1String(name))));
+        const QString locked = dir.filePath(QStringLiteral("aadt 2008.csv"));
+        QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
+        if (QFileInfo(locked).isReadable())
+            QSKIP("the file stays readable (run as root)");
+        BuildOptions options;
+        options.folder = dir.path();
+        options.output = dir.filePath(QStringLiteral("out.sqlite"));
+        StationDatabaseBuilder builder(options);
+        try {
+            builder.run();
+            QFAIL("built without the table that cannot be read");
+        } catch (const StradexError& e) {
+            QVERIFY2(e.message().startsWith(locked + QStringLiteral(": cannot read it")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(options.output));
     }
 
     // A large file of year tables: the rows spread over the years, the same stations

@@ -361,8 +361,10 @@ std::vector<TableFile> Build::listTables() const
     if (!folder.exists())
         throw StradexError(QStringLiteral("%1: no such folder").arg(m_options.folder));
     std::vector<TableFile> tables;
+    // Every file is listed, readable or not: one that cannot be read stops the build with
+    // its name instead of leaving its table out.
     const QFileInfoList files =
-        folder.entryInfoList({QStringLiteral("*.csv")}, QDir::Files | QDir::Readable, QDir::Name);
+        folder.entryInfoList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     // A build into the folder of the counts leaves its report there, which is no table.
     const QFileInfo ownReport(StationDatabaseBuilder::reportPath(m_options.output));
     for (const QFileInfo& f : files) {
