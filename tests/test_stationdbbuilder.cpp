@@ -135,12 +135,15 @@ const QList<Fault> kFaults = {
     {"aadt 2009", 1000, Street, "MAIN\nST", "line-break", true},
     {"aadt 2007", 19, Images, "a-07,my photo-07", "image-name-blank", true},
     {"aadt 2007", 20, Images, "a-07,b-07.jpg", "image-name-extension", true},
-    {"aadt 2008", 30, Lat, "+2", "far-from-county", false},
+    // Stations counted in one year alone, so that no other year's position is compared.
+    {"aadt 2007", 47, Lat, "+2", "far-from-county", false},
     {"aadt 2009", 31, Aadt, "*3", "aadt-change", false},
-    {"aadt 2009", 32, County, "", "county-changed", false}, // county and position of row 40
+    // A county of one station, which has no median for the station to lie far from.
+    {"aadt 2009", 32, County, "Quarrydale", "county-changed", false},
     {"aadt 2009", 33, Municipality, "Othertown", "municipality-changed", false},
     {"aadt 2009", 34, Sri, "99999999__", "route-changed", false},
     {"aadt 2009", 35, Mp, "+1", "mile-post-changed", false},
+    {"aadt 2009", 39, Lon, "+0.05", "position-changed", false}, // some 4 km east
     {"aadt 2008", 36, Report, "9-9-999-wrpt-08_01_01_08.html", "report-station", false},
     {"aadt 2007", 37, Street, "KING'S HWY", "special-character", false},
     // A station of 2007 alone, so that the county is compared with no other year.
@@ -284,15 +287,7 @@ private slots:
                     continue;
                 }
                 QStringList& row = t[1 + f.row];
-                if (rule == QLatin1String("county-changed")) {
-                    const QStringList& other = t.at(1 + 40);
-                    QVERIFY(other.at(County) != row.at(County));
-                    row[County] = other.at(County);
-                    row[Lat] = other.at(Lat);
-                    row[Lon] = other.at(Lon);
-                } else {
-                    row[f.column] = sign(row.at(f.column), f.value);
-                }
+                row[f.column] = sign(row.at(f.column), f.value);
                 m_plantedLine[rule] = 2 + f.row;
                 station[rule] = row.at(Station);
             }

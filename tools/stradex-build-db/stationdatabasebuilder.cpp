@@ -47,6 +47,9 @@ enum Column
 constexpr qint64 LargeInputBytes = 8 << 20;
 constexpr qsizetype MaxTextCharacters = 255;
 constexpr qsizetype MaxStationCharacters = 7;
+// A counting station stays where it is; a move beyond this is a station moved, or positions
+// given wrongly (latitude and longitude swapped, a sign lost) in one of the two years.
+constexpr double MaxMoveKm = 1;
 
 const QList<StationDatabaseBuilder::Rule> kRules = {
     {"missing-station", Severity::Error, "no station number"},
@@ -70,6 +73,8 @@ const QList<StationDatabaseBuilder::Rule> kRules = {
     {"municipality-changed", Severity::Warning, "a municipality other than the year before"},
     {"route-changed", Severity::Warning, "a route (SRI) other than the year before"},
     {"mile-post-changed", Severity::Warning, "a mile post other than the year before"},
+    {"position-changed", Severity::Warning,
+     "a station more than 1 km from its position the year before"},
     {"report-station", Severity::Warning, "a report name that does not name its own station"},
     {"special-character", Severity::Warning,
      "an apostrophe, double quote or ampersand in a county, municipality or street name"},
@@ -553,6 +558,20 @@ void Build::compareYears(const TableFile& t, qint64 line, std::string_view stati
         warning("route-changed",
                 QStringLiteral("route %1 in %2, %3 here")
                     .arg(name(m_routes, b.route), was, name(m_routes, record.route)));
+    if (!std::isnan(b.latitude) && !std::isnan(record.latitude)) {
+        const double km = distanceKm(b.latitude, b.longitude, record.latitude, record.longitude);
+        if (km > MaxMoveKm)
+            warning("position-changed",
+                    QStringLiteral("position (%1, %2) in %3, (%4, %5) here: %6 km apart, more "
+                                   "than %7 km")
+                        .arg(b.latitude)
+                        .arg(b.longitude)
+                        .arg(was)
+                        .arg(record.latitude)
+                        .arg(record.longitude)
+                        .arg(km < 10 ? QString::number(km, 'f', 1) : QString::number(qRound64(km)))
+                        .arg(MaxMoveKm));
+    }
     const auto post = [&](const StationRecord& r) {
         return r.post == StationRecord::Post::None     ? QStringLiteral("none")
                : r.post == StationRecord::Post::Number ? QString::number(r.postNumber)
