@@ -407,6 +407,23 @@ private slots:
         QTest::newRow("an error in a row")
             << y << header + QByteArray(row).replace("5000", "-5") << QStringList()
             << "aadt 2009.csv, line 2: station 1-4-201: aadt";
+        QTest::newRow("AADT with a thousands separator")
+            << y << header + QByteArray(row).replace("5000", "\"5,000\"") << QStringList()
+            << "line 2: station 1-4-201: aadt: AADT \"5,000\" is not a whole number of at least "
+               "0 (write it without thousands separators)";
+        QTest::newRow("AADT with thousands separated by dots")
+            << y << header + QByteArray(row).replace("5000", "1.250.000") << QStringList()
+            << "station 1-4-201: aadt: AADT \"1.250.000\" is not a whole number of at least 0 "
+               "(write it without thousands separators)";
+        QTest::newRow("decimal commas in a file separated by semicolons")
+            << y
+            << QByteArray(header).replace(',', ';') + QByteArray(row)
+                                                          .replace(',', ';')
+                                                          .replace("40.1", "40,125")
+                                                          .replace("-75.2", "-75,2")
+            << QStringList()
+            << "line 2: station 1-4-201: latitude: latitude \"40,125\" is not a number from -90 to "
+               "90 (write a dot before the decimals)";
         QTest::newRow("a warning under --strict")
             << y << header + QByteArray(row).replace("MAIN ST", "KING'S HWY")
             << QStringList{"--strict"}

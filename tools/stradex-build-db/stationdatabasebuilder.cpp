@@ -146,6 +146,37 @@ std::optional<double> real(std::string_view v)
     return d;
 }
 
+// A whole number written with thousands separators, as spreadsheet programs show it:
+// "12,345", "1.250.000", "12 345", "12'345".
+bool hasThousandsSeparators(std::string_view v)
+{
+    const std::size_t first = v.find_first_not_of("0123456789");
+    if (first == 0 || first > 3 || first == std::string_view::npos)
+        return false;
+    const char separator = v[first];
+    if (std::string_view(",. '").find(separator) == std::string_view::npos)
+        return false;
+    for (std::size_t i = first; i < v.size(); i += 4) {
+        if (v[i] != separator || v.size() - i < 4)
+            return false;
+        for (std::size_t j = i + 1; j < i + 4; ++j)
+            if (v[j] < '0' || v[j] > '9')
+                return false;
+    }
+    return true;
+}
+
+// A number written with a comma before its decimals, as "40,5964".
+bool hasDecimalComma(std::string_view v)
+{
+    const std::size_t comma = v.find(',');
+    if (comma == std::string_view::npos || v.find(',', comma + 1) != std::string_view::npos)
+        return false;
+    std::string dotted(v);
+    dotted[comma] = '.';
+    return real(dotted).has_value();
+}
+
 // A name ending in a dot and one to four letters or digits, as "a.jpg".
 bool hasExtension(std::string_view name)
 {
@@ -654,18 +685,31 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
         if (blank(v[Municipality]))
             error("missing-municipality", QStringLiteral("no municipality"));
 
+        // How to write the number, for the forms spreadsheet programs show numbers in.
+        const auto countHint = [](std::string_view value) {
+            return hasThousandsSeparators(value)
+                       ? QStringLiteral(" (write it without thousands separators)")
+                       : QString();
+        };
+        const auto degreesHint = [](std::string_view value) {
+            return hasDecimalComma(value) ? QStringLiteral(" (write a dot before the decimals)")
+                                          : QString();
+        };
         const std::optional<qint64> aadt = wholeNumber(v[Aadt]);
         if (!aadt)
             error("aadt", QStringLiteral("AADT \"%1\" is not a whole number of at least 0")
-                              .arg(text(v[Aadt])));
+                                  .arg(text(v[Aadt])) +
+                              countHint(v[Aadt]));
         const std::optional<double> latitude = real(v[Latitude]);
         if (!latitude || *latitude < -90 || *latitude > 90)
             error("latitude", QStringLiteral("latitude \"%1\" is not a number from -90 to 90")
-                                  .arg(text(v[Latitude])));
+                                      .arg(text(v[Latitude])) +
+                                  (latitude ? QString() : degreesHint(v[Latitude])));
         const std::optional<double> longitude = real(v[Longitude]);
         if (!longitude || *longitude < -180 || *longitude > 180)
             error("longitude", QStringLiteral("longitude \"%1\" is not a number from -180 to 180")
-                                   .arg(text(v[Longitude])));
+                                       .arg(text(v[Longitude])) +
+                                   (longitude ? QString() : degreesHint(v[Longitude])));
 
         if (!v[ImageNames].empty()) {
             bool blank = false, extension = false;
