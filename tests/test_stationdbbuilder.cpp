@@ -510,6 +510,34 @@ private slots:
         QCOMPARE(s.written, findings.isEmpty());
     }
 
+    // A year whose counts come in several tables, one for each part of the agency's area:
+    // the next year is compared with all of them, not with the last one read alone.
+    void yearInSeveralTables()
+    {
+        const Table& year = m_clean.value(QStringLiteral("aadt 2008"));
+        const qsizetype half = year.size() / 2;
+        QMap<QString, Table> tables;
+        tables[QStringLiteral("aadt 2008")] = year;
+        tables[QStringLiteral("aadt 2009 north")] = year.mid(0, half);
+        tables[QStringLiteral("aadt 2009 south")] = Table{year.at(0)} + year.mid(half);
+        Table next = year;
+        for (const qsizetype row : {qsizetype(3), half + 3}) // one in each part
+            next[row][Aadt] = QString::number(next[row][Aadt].toLongLong() * 3);
+        tables[QStringLiteral("aadt 2010")] = next;
+        const QList<Finding> found = build(tables, QStringLiteral("parts"));
+        QStringList changed;
+        for (const Finding& f : found)
+            changed << QStringLiteral("%1 %2 %3").arg(f.file).arg(f.line).arg(f.rule);
+        // Each names the table its station was counted in the year before.
+        QVERIFY2(found.value(0).message.contains(QLatin1String("in \"aadt 2009 north\"")),
+                 qPrintable(found.value(0).message));
+        QVERIFY2(found.value(1).message.contains(QLatin1String("in \"aadt 2009 south\"")),
+                 qPrintable(found.value(1).message));
+        QCOMPARE(changed,
+                 (QStringList{QStringLiteral("aadt 2010.csv 4 aadt-change"),
+                              QStringLiteral("aadt 2010.csv %1 aadt-change").arg(half + 4)}));
+    }
+
     // The database and its report written into the folder of the counts: a build run again
     // reads the counts alone, not the report of the build before as a table.
     void outputInsideTheFolder()

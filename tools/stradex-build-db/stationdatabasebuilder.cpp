@@ -241,6 +241,7 @@ private:
 // What a table says about one station, for the checks across rows and years.
 struct StationRecord
 {
+    const QString* table = nullptr; // the table's name
     qint64 line = 0;
     bool hasError = false; // a row with an error is compared with no other year
     qint64 aadt = -1;      // -1: not a valid count
@@ -323,11 +324,10 @@ public:
 private:
     std::vector<TableFile> listTables() const;
     void readTable(const TableFile& t, TableWriter& table, TableWriter* all,
-                   const Stations* earlier, const QString& earlierTable);
+                   const Stations* earlier);
     std::vector<qsizetype> readHeader(const CsvReader& csv, const TableFile& t);
     void compareYears(const TableFile& t, qint64 line, std::string_view station,
-                      const StationRecord& b, const StationRecord& record,
-                      const QString& earlierTable);
+                      const StationRecord& b, const StationRecord& record);
     void checkPositions(const TableFile& t);
     void report(Severity severity, const TableFile& t, qint64 line, std::string_view station,
                 const char* rule, const QString& message);
@@ -469,15 +469,19 @@ BuildSummary Build::run()
         }
         m_current.clear();
         m_current.reserve(std::max(earlier.size(), last.size()));
-        readTable(t, *writers[i], all, t.year && !earlierTable.isEmpty() ? &earlier : nullptr,
-                  earlierTable);
+        readTable(t, *writers[i], all, t.year && !earlierTable.isEmpty() ? &earlier : nullptr);
         checkPositions(t);
         allRows += m_summary.tables.last().rows;
         if (t.year) {
             if (!m_summary.years.contains(t.year))
                 m_summary.years << t.year;
-            // Of several tables of one year, the last stands for the year.
-            last = std::move(m_current);
+            // Several tables of one year (one for each part of the area) stand for the year
+            // together; a station in more than one of them, by the last read.
+            if (last.empty())
+                last = std::move(m_current);
+            else
+                for (auto& [station, record] : m_current)
+                    last.insert_or_assign(station, record);
             lastTable = t.table;
             lastYear = t.year;
         }
@@ -556,13 +560,12 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
 
 // The warnings for a station whose values differ from its record of the year before.
 void Build::compareYears(const TableFile& t, qint64 line, std::string_view station,
-                         const StationRecord& b, const StationRecord& record,
-                         const QString& earlierTable)
+                         const StationRecord& b, const StationRecord& record)
 {
     const auto warning = [&](const char* rule, const QString& message) {
         report(Severity::Warning, t, line, station, rule, message);
     };
-    const QString was = QStringLiteral("\"%1\"").arg(earlierTable);
+    const QString was = QStringLiteral("\"%1\"").arg(*b.table);
     if (b.aadt >= 0 && m_options.bands.exceeds(b.aadt, record.aadt))
         warning("aadt-change",
                 QStringLiteral("AADT %1 in %2, %3 here: a change of %4 %, "
@@ -616,7 +619,7 @@ void Build::compareYears(const TableFile& t, qint64 line, std::string_view stati
 }
 
 void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
-                      const Stations* earlier, const QString& earlierTable)
+                      const Stations* earlier)
 {
     CsvReader csv(t.path);
     if (!csv.next())
@@ -761,6 +764,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
 
         // The station's record, for the checks across rows and years.
         StationRecord record;
+        record.table = &t.table;
         record.line = line;
         record.aadt = aadt.value_or(-1);
         if (latitude && longitude && !rowError) {
@@ -804,7 +808,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                 if (!earlier || before == earlier->end())
                     m_allStations.insert(it->first);
                 if (earlier && !rowError && before != earlier->end() && !before->second.hasError)
-                    compareYears(t, line, station, before->second, record, earlierTable);
+                    compareYears(t, line, station, before->second, record);
             }
         }
 

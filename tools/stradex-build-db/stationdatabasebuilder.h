@@ -61,8 +61,9 @@ struct BuildSummary
 //
 // A table's name is its file's name without the extension; its year is the first group of
 // exactly four digits in the name. Tables with a year are read in the order of their years
-// and each is compared with the table of the year before it; tables without a year follow,
-// in the order of their names, and are compared with none.
+// and each is compared with the tables of the year before it (a year may come in several
+// tables, one for each part of the area); tables without a year follow, in the order of
+// their names, and are compared with none.
 class StationDatabaseBuilder final
 {
 public:
