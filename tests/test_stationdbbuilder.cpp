@@ -557,6 +557,29 @@ private slots:
         }
     }
 
+    // An output path that names one of the count tables (the arguments mixed up) is refused,
+    // and the table is left as it was.
+    void outputOverACountTable()
+    {
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("aadt 2007.CSV"));
+        QVERIFY(QFile::copy(m_sampleCsv + "/aadt 2007.csv", table));
+        QFile before(table);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const Run r = runTool(QStringLiteral(STRADEX_BUILD_DB), {dir.path(), table});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(table + QStringLiteral(": the database would replace this count "
+                                                       "table; write it to another file")),
+                 qPrintable(r.err));
+        QFile after(table);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"aadt 2007.CSV"});
+    }
+
     // A count table that cannot be read stops the build; it is not left out of it unsaid.
     void unreadableTable()
     {

@@ -897,6 +897,16 @@ StationDatabaseBuilder::StationDatabaseBuilder(BuildOptions options)
 
 BuildSummary StationDatabaseBuilder::run()
 {
+    // The output in place of a count table would replace the agency's file, and a failed
+    // build would remove it; neither may happen.
+    const QFileInfo output(m_options.output);
+    if (output.isFile() &&
+        output.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 &&
+        QFileInfo(output.absolutePath()).canonicalFilePath() ==
+            QFileInfo(m_options.folder).canonicalFilePath())
+        throw StradexError(QStringLiteral("%1: the database would replace this count table; "
+                                          "write it to another file")
+                               .arg(m_options.output));
     try {
         Build build(m_options, progress, found);
         BuildSummary summary = build.run();

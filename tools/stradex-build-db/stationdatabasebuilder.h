@@ -87,9 +87,9 @@ public:
     std::function<void(const Finding&)> found;
 
     // Reads, checks and writes. Input that cannot be read as count tables (a malformed CSV
-    // file, a header without the twelve columns, a folder without CSV files) and an
-    // output that cannot be written raise an error naming the file and the line; nothing
-    // is written then, not even the report.
+    // file, a header without the twelve columns, a folder without CSV files), an output
+    // that cannot be written and an output that names one of the count tables raise an
+    // error naming the file and the line; nothing is written then, not even the report.
     BuildSummary run();
 
 private:
