@@ -51,6 +51,8 @@ private slots:
                                          << QStringList{"1:a|b", "2:1|2"};
         QTest::newRow("semicolons, commas in values")
             << QByteArray("a;b\n1,5;2\n") << QStringList{"1:a|b", "2:1,5|2"};
+        QTest::newRow("semicolons after blank lines")
+            << QByteArray("\r\n\na;b\n1,5;2\n") << QStringList{"3:a|b", "4:1,5|2"};
         QTest::newRow("comma wins a tie") << QByteArray("a,b;c\n") << QStringList{"1:a|b;c"};
         QTest::newRow("quoted separator and doubled quotes")
             << QByteArray("a,b\n\"x,y\",\"say \"\"hi\"\"\"\n")

@@ -84,15 +84,18 @@ void CsvReader::failNotUtf8(qint64 line) const
                                      .arg(where));
 }
 
-// The first line decides the separator: a semicolon when it holds more semicolons than
-// commas outside quotes.
+// The first line that is not blank decides the separator: a semicolon when it holds more
+// semicolons than commas outside quotes.
 void CsvReader::detectSeparator()
 {
     for (;;) {
         int commas = 0, semicolons = 0;
-        bool quoted = false, complete = false;
+        bool quoted = false, complete = false, started = false;
         for (qsizetype i = m_begin; i < m_end; ++i) {
             const char c = m_buffer[std::size_t(i)];
+            if (!started && (c == '\n' || c == '\r'))
+                continue;
+            started = true;
             if (c == '"')
                 quoted = !quoted;
             else if (!quoted && (c == '\n' || c == '\r')) {
