@@ -51,6 +51,8 @@ private slots:
                                          << QStringList{"1:a|b", "2:1|2"};
         QTest::newRow("semicolons, commas in values")
             << QByteArray("a;b\n1,5;2\n") << QStringList{"1:a|b", "2:1,5|2"};
+        QTest::newRow("semicolons after blank lines")
+            << QByteArray("\r\n\na;b\n1,5;2\n") << QStringList{"3:a|b", "4:1,5|2"};
         QTest::newRow("comma wins a tie") << QByteArray("a,b;c\n") << QStringList{"1:a|b;c"};
         QTest::newRow("quoted separator and doubled quotes")
             << QByteArray("a,b\n\"x,y\",\"say \"\"hi\"\"\"\n")
@@ -87,6 +89,22 @@ private slots:
             << QByteArray("a,b\n\"1\"x,2\n") << "line 2: text after the closing quote";
         QTest::newRow("not UTF-8")
             << QByteArray("a,b\n1,2\n3,\xFF\n") << "line 3: bytes that are not";
+        QTest::newRow("Windows-1252")
+            << QByteArray("a,b\n1,\"Caf\xE9, au lait\"\n")
+            << "line 2: bytes that are not UTF-8 (the first in value 2 after \"Caf\"; save the "
+               "file as UTF-8)";
+        QTest::newRow("Windows-1252 at the start of a value")
+            << QByteArray("a,b\n1,2\n3,\x80 5\n")
+            << "line 3: bytes that are not UTF-8 (the first at the start of value 2; save the file "
+               "as UTF-8)";
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                              "a\0,\0b\0\n\0",
+                                              10)
+                                << "line 1: bytes that are not UTF-8 (the file is UTF-16; save "
+                                   "it as UTF-8)";
+        QTest::newRow("UTF-16, big-endian")
+            << QByteArray("\xFE\xFF\0a\0,\0b", 8)
+            << "line 1: bytes that are not UTF-8 (the file is UTF-16; save it as UTF-8)";
         QTest::newRow("overlong form")
             << QByteArray("a\n\xC0\xAF\n") << "line 2: bytes that are not";
         QTest::newRow("cut character") << QByteArray("a\n\xE2\x82") << "line 2: bytes that are not";

@@ -6,10 +6,12 @@
 #include "data/cursor.h"
 #include "data/database.h"
 #include "dbresource.h"
+#include "platform/stradexerror.h"
 #include "stationdatabasebuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,14 +135,19 @@ const QList<Fault> kFaults = {
     {"aadt 2009", 1000, Street, "MAIN\nST", "line-break", true},
     {"aadt 2007", 19, Images, "a-07,my photo-07", "image-name-blank", true},
     {"aadt 2007", 20, Images, "a-07,b-07.jpg", "image-name-extension", true},
-    {"aadt 2008", 30, Lat, "+2", "far-from-county", false},
+    // Stations counted in one year alone, so that no other year's position is compared.
+    {"aadt 2007", 47, Lat, "+2", "far-from-county", false},
     {"aadt 2009", 31, Aadt, "*3", "aadt-change", false},
-    {"aadt 2009", 32, County, "", "county-changed", false}, // county and position of row 40
+    // A county of one station, which has no median for the station to lie far from.
+    {"aadt 2009", 32, County, "Quarrydale", "county-changed", false},
     {"aadt 2009", 33, Municipality, "Othertown", "municipality-changed", false},
     {"aadt 2009", 34, Sri, "99999999__", "route-changed", false},
     {"aadt 2009", 35, Mp, "+1", "mile-post-changed", false},
+    {"aadt 2009", 39, Lon, "+0.05", "position-changed", false}, // some 4 km east
     {"aadt 2008", 36, Report, "9-9-999-wrpt-08_01_01_08.html", "report-station", false},
     {"aadt 2007", 37, Street, "KING'S HWY", "special-character", false},
+    // A station of 2007 alone, so that the county is compared with no other year.
+    {"aadt 2007", 44, County, "Larchmont ", "blank-around", false},
     {"aadt 2008", 0, -1, "NOTES", "extra-column", false}, // a column added to the table
 };
 
@@ -280,15 +287,7 @@ private slots:
                     continue;
                 }
                 QStringList& row = t[1 + f.row];
-                if (rule == QLatin1String("county-changed")) {
-                    const QStringList& other = t.at(1 + 40);
-                    QVERIFY(other.at(County) != row.at(County));
-                    row[County] = other.at(County);
-                    row[Lat] = other.at(Lat);
-                    row[Lon] = other.at(Lon);
-                } else {
-                    row[f.column] = sign(row.at(f.column), f.value);
-                }
+                row[f.column] = sign(row.at(f.column), f.value);
                 m_plantedLine[rule] = 2 + f.row;
                 station[rule] = row.at(Station);
             }
@@ -371,6 +370,24 @@ private slots:
         QTest::newRow("header without a column")
             << y << QByteArray(header).replace("AADT,", "COUNT,") + row << QStringList()
             << "aadt 2009.csv, line 1: the header lacks the column AADT";
+        QTest::newRow("title line above the header")
+            << y << "Counts of 2009\n" + header + row << QStringList()
+            << "the header lacks the columns SI_STATION_NUM, SI_SRI, SI_MP, SI_STREET_NAME, "
+               "SI_LOCATION, SI_LAT, SI_LON, AADT, REPORT, municipality_descr, county_descr, "
+               "IMAGENAMES (it must name SI_STATION_NUM, SI_SRI, SI_MP, SI_STREET_NAME, "
+               "SI_LOCATION, SI_LAT, SI_LON, AADT, REPORT, municipality_descr, county_descr, "
+               "IMAGENAMES); it names \"Counts of 2009\", which is none of them";
+        QTest::newRow("misspelt column beside an extra one")
+            << y << QByteArray(header).replace("SI_LON,", "SI_LONG,NOTES,").replace("AADT,", "")
+            << QStringList()
+            << "line 1: the header lacks the columns SI_LON, AADT (it must name SI_STATION_NUM, "
+               "SI_SRI, SI_MP, SI_STREET_NAME, SI_LOCATION, SI_LAT, SI_LON, AADT, REPORT, "
+               "municipality_descr, county_descr, IMAGENAMES); it names \"SI_LONG\", "
+               "\"NOTES\", which are none of them";
+        QTest::newRow("values separated by tabs")
+            << y << QByteArray(header).replace(',', '\t') << QStringList()
+            << "which is none of them (its values are separated by tabs; separate them by "
+               "commas or semicolons)";
         QTest::newRow("column named twice")
             << y << QByteArray(header).replace("IMAGENAMES", "aadt") + row << QStringList()
             << "aadt 2009.csv, line 1: the column AADT is named twice";
@@ -390,6 +407,23 @@ private slots:
         QTest::newRow("an error in a row")
             << y << header + QByteArray(row).replace("5000", "-5") << QStringList()
             << "aadt 2009.csv, line 2: station 1-4-201: aadt";
+        QTest::newRow("AADT with a thousands separator")
+            << y << header + QByteArray(row).replace("5000", "\"5,000\"") << QStringList()
+            << "line 2: station 1-4-201: aadt: AADT \"5,000\" is not a whole number of at least "
+               "0 (write it without thousands separators)";
+        QTest::newRow("AADT with thousands separated by dots")
+            << y << header + QByteArray(row).replace("5000", "1.250.000") << QStringList()
+            << "station 1-4-201: aadt: AADT \"1.250.000\" is not a whole number of at least 0 "
+               "(write it without thousands separators)";
+        QTest::newRow("decimal commas in a file separated by semicolons")
+            << y
+            << QByteArray(header).replace(',', ';') + QByteArray(row)
+                                                          .replace(',', ';')
+                                                          .replace("40.1", "40,125")
+                                                          .replace("-75.2", "-75,2")
+            << QStringList()
+            << "line 2: station 1-4-201: latitude: latitude \"40,125\" is not a number from -90 to "
+               "90 (write a dot before the decimals)";
         QTest::newRow("a warning under --strict")
             << y << header + QByteArray(row).replace("MAIN ST", "KING'S HWY")
             << QStringList{"--strict"}
@@ -425,6 +459,150 @@ private slots:
         QVERIFY(!QFile::exists(out + QStringLiteral(".part")));
         QCOMPARE(QFile::exists(StationDatabaseBuilder::reportPath(out)),
                  message.contains(QLatin1String("station 1-4-201")));
+    }
+
+    // Rows as spreadsheet programs and fixed-width exports write them: a row of nothing but
+    // separators is a blank line, and a required value of nothing but blanks is missing.
+    void rowsAsExported_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<qint64>("written");
+        QTest::addColumn<QStringList>("findings"); // "LINE rule"
+        const QByteArray row = "1-4-201,00000202__,1.5,MAIN ST,AT OAK ST,40.1,-75.2,5000,"
+                               "1-4-201-wrpt-09_01_01_09.html,Ashton,Wexmoor,1-4-201a-09\r\n";
+        const QByteArray next = QByteArray(row).replace("1-4-201", "1-4-202");
+        QTest::newRow("empty rows at the end") << row + next + ",,,,,,,,,,,\r\n,,,,,,,,,,,\r\n"
+                                               << qint64(2) << QStringList();
+        QTest::newRow("empty row between, fewer separators")
+            << row + ",,,\r\n" + next << qint64(2) << QStringList();
+        QTest::newRow("empty quoted values")
+            << row + "\"\",,,,,,,,,,,\"\"\r\n" + next << qint64(2) << QStringList();
+        QTest::newRow("blanks for the station number")
+            << row + QByteArray(next).replace("1-4-202,", "   ,") << qint64(1)
+            << QStringList{"3 missing-station"};
+        QTest::newRow("blanks for county and municipality")
+            << QByteArray(row).replace("Ashton,Wexmoor", " , ") + next << qint64(1)
+            << QStringList{"2 missing-county", "2 missing-municipality"};
+    }
+    void rowsAsExported()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(qint64, written);
+        QFETCH(QStringList, findings);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("aadt 2009.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SI_STATION_NUM,SI_SRI,SI_MP,SI_STREET_NAME,SI_LOCATION,SI_LAT,SI_LON,AADT,REPORT,"
+                "municipality_descr,county_descr,IMAGENAMES\r\n" +
+                rows);
+        f.close();
+        BuildOptions options;
+        options.folder = dir.path();
+        options.output = dir.filePath(QStringLiteral("out.sqlite"));
+        StationDatabaseBuilder builder(options);
+        QStringList found;
+        builder.found = [&](const Finding& x) {
+            found << QStringLiteral("%1 %2").arg(x.line).arg(x.rule);
+        };
+        const BuildSummary s = builder.run();
+        QCOMPARE(found, findings);
+        QCOMPARE(s.tables.value(0).rows, written);
+        QCOMPARE(s.written, findings.isEmpty());
+    }
+
+    // A year whose counts come in several tables, one for each part of the agency's area:
+    // the next year is compared with all of them, not with the last one read alone.
+    void yearInSeveralTables()
+    {
+        const Table& year = m_clean.value(QStringLiteral("aadt 2008"));
+        const qsizetype half = year.size() / 2;
+        QMap<QString, Table> tables;
+        tables[QStringLiteral("aadt 2008")] = year;
+        tables[QStringLiteral("aadt 2009 north")] = year.mid(0, half);
+        tables[QStringLiteral("aadt 2009 south")] = Table{year.at(0)} + year.mid(half);
+        Table next = year;
+        for (const qsizetype row : {qsizetype(3), half + 3}) // one in each part
+            next[row][Aadt] = QString::number(next[row][Aadt].toLongLong() * 3);
+        tables[QStringLiteral("aadt 2010")] = next;
+        const QList<Finding> found = build(tables, QStringLiteral("parts"));
+        QStringList changed;
+        for (const Finding& f : found)
+            changed << QStringLiteral("%1 %2 %3").arg(f.file).arg(f.line).arg(f.rule);
+        // Each names the table its station was counted in the year before.
+        QVERIFY2(found.value(0).message.contains(QLatin1String("in \"aadt 2009 north\"")),
+                 qPrintable(found.value(0).message));
+        QVERIFY2(found.value(1).message.contains(QLatin1String("in \"aadt 2009 south\"")),
+                 qPrintable(found.value(1).message));
+        QCOMPARE(changed,
+                 (QStringList{QStringLiteral("aadt 2010.csv 4 aadt-change"),
+                              QStringLiteral("aadt 2010.csv %1 aadt-change").arg(half + 4)}));
+    }
+
+    // The database and its report written into the folder of the counts: a build run again
+    // reads the counts alone, not the report of the build before as a table.
+    void outputInsideTheFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(m_sampleCsv + "/aadt 2007.csv", dir.filePath("aadt 2007.csv")));
+        BuildOptions options;
+        options.folder = dir.path();
+        options.output = dir.filePath(QStringLiteral("counts.sqlite"));
+        for (int run = 1; run <= 2; ++run) {
+            StationDatabaseBuilder builder(options);
+            const BuildSummary s = builder.run();
+            QVERIFY2(s.written, qPrintable(QString::number(run)));
+            QCOMPARE(s.tables.size(), 1);
+            QCOMPARE(s.tables.at(0).rows, 957);
+            QVERIFY(QFile::exists(StationDatabaseBuilder::reportPath(options.output)));
+        }
+    }
+
+    // An output path that names one of the count tables (the arguments mixed up) is refused,
+    // and the table is left as it was.
+    void outputOverACountTable()
+    {
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("aadt 2007.CSV"));
+        QVERIFY(QFile::copy(m_sampleCsv + "/aadt 2007.csv", table));
+        QFile before(table);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const Run r = runTool(QStringLiteral(STRADEX_BUILD_DB), {dir.path(), table});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(table + QStringLiteral(": the database would replace this count "
+                                                       "table; write it to another file")),
+                 qPrintable(r.err));
+        QFile after(table);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"aadt 2007.CSV"});
+    }
+
+    // A count table that cannot be read stops the build; it is not left out of it unsaid.
+    void unreadableTable()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"aadt 2007.csv", "aadt 2008.csv"})
+            QVERIFY(QFile::copy(m_sampleCsv + u'/' + QLatin1String(name),
+                                dir.filePath(QLatin1String(name))));
+        const QString locked = dir.filePath(QStringLiteral("aadt 2008.csv"));
+        QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
+        if (QFileInfo(locked).isReadable())
+            QSKIP("the file stays readable (run as root)");
+        BuildOptions options;
+        options.folder = dir.path();
+        options.output = dir.filePath(QStringLiteral("out.sqlite"));
+        StationDatabaseBuilder builder(options);
+        try {
+            builder.run();
+            QFAIL("built without the table that cannot be read");
+        } catch (const StradexError& e) {
+            QVERIFY2(e.message().startsWith(locked + QStringLiteral(": cannot read it")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(options.output));
     }
 
     // A large file of year tables: the rows spread over the years, the same stations

@@ -15,6 +15,10 @@ CsvReader::CsvReader(const QString& path, qsizetype bufferSize)
             QStringLiteral("%1: cannot read it: %2").arg(path, m_file.errorString()));
     m_size = m_file.size();
     fill();
+    // Spreadsheet programs save "Unicode text" as UTF-16 with a byte-order mark.
+    if (m_end - m_begin >= 2 && (std::memcmp(m_buffer.data(), "\xFF\xFE", 2) == 0 ||
+                                 std::memcmp(m_buffer.data(), "\xFE\xFF", 2) == 0))
+        fail(1, QStringLiteral("bytes that are not UTF-8 (the file is UTF-16; save it as UTF-8)"));
     if (m_end - m_begin >= 3 && std::memcmp(m_buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
         m_begin += 3;
         m_consumed += 3;
@@ -50,15 +54,48 @@ bool CsvReader::fill()
     return n > 0;
 }
 
-// The first line decides the separator: a semicolon when it holds more semicolons than
-// commas outside quotes.
+// Names the value that holds the first byte that is not UTF-8, and the text before it:
+// a file saved as Windows-1252 or Latin-1 shows there which character it is.
+void CsvReader::failNotUtf8(qint64 line) const
+{
+    QString where;
+    for (std::size_t i = 0; i < m_spans.size() && where.isEmpty(); ++i) {
+        const Span& s = m_spans[i];
+        const std::string_view value(
+            (s.unescaped ? m_unescaped.data() : m_buffer.data()) + s.offset, std::size_t(s.size));
+        std::size_t valid = utf8Length(value);
+        if (valid == value.size())
+            continue;
+        if (valid == 0) {
+            where = QStringLiteral("the first at the start of value %1").arg(i + 1);
+            continue;
+        }
+        // At most the last 30 bytes before it, from the start of a character.
+        std::size_t from = valid > 30 ? valid - 30 : 0;
+        while (from < valid && (static_cast<unsigned char>(value[from]) & 0xC0) == 0x80)
+            ++from;
+        where = QStringLiteral("the first in value %1 after \"%2\"")
+                    .arg(i + 1)
+                    .arg(QString::fromUtf8(value.data() + from, qsizetype(valid - from)));
+    }
+    fail(line, where.isEmpty() ? QStringLiteral("bytes that are not UTF-8")
+                               : QStringLiteral("bytes that are not UTF-8 (%1; save the file as "
+                                                "UTF-8)")
+                                     .arg(where));
+}
+
+// The first line that is not blank decides the separator: a semicolon when it holds more
+// semicolons than commas outside quotes.
 void CsvReader::detectSeparator()
 {
     for (;;) {
         int commas = 0, semicolons = 0;
-        bool quoted = false, complete = false;
+        bool quoted = false, complete = false, started = false;
         for (qsizetype i = m_begin; i < m_end; ++i) {
             const char c = m_buffer[std::size_t(i)];
+            if (!started && (c == '\n' || c == '\r'))
+                continue;
+            started = true;
             if (c == '"')
                 quoted = !quoted;
             else if (!quoted && (c == '\n' || c == '\r')) {
@@ -211,7 +248,7 @@ CsvReader::Parse CsvReader::parse()
     }
 
     if (highBytes && !isUtf8(std::string_view(base + recordStart, std::size_t(p - recordStart))))
-        fail(recordLine, QStringLiteral("bytes that are not UTF-8"));
+        failNotUtf8(recordLine);
 
     m_fields.clear();
     for (const Span& s : m_spans)
@@ -226,7 +263,13 @@ CsvReader::Parse CsvReader::parse()
 
 bool isUtf8(std::string_view bytes)
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    return utf8Length(bytes) == bytes.size();
+}
+
+std::size_t utf8Length(std::string_view bytes)
+{
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* s = begin;
     const auto* end = s + bytes.size();
     while (s < end) {
         const unsigned char c = *s;
@@ -243,19 +286,19 @@ bool isUtf8(std::string_view bytes)
         else if (c >= 0xF0 && c <= 0xF4)
             more = 3, cp = c & 0x07;
         else
-            return false;
+            return std::size_t(s - begin);
         if (end - s <= more)
-            return false;
+            return std::size_t(s - begin);
         for (int i = 1; i <= more; ++i) {
             if ((s[i] & 0xC0) != 0x80)
-                return false;
+                return std::size_t(s - begin);
             cp = (cp << 6) | (s[i] & 0x3F);
         }
         // Overlong forms, surrogates and code points beyond U+10FFFF.
         if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
             (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return std::size_t(s - begin);
         s += more + 1;
     }
-    return true;
+    return bytes.size();
 }

@@ -9,9 +9,9 @@
 
 // Reads a CSV file (RFC 4180) record by record through a buffer of fixed size, so that a
 // file of any length takes the same memory. UTF-8 with or without a byte-order mark;
-// the separator is a comma or a semicolon, whichever the first line holds more of outside
-// quotes. Lines end in CR LF or LF; blank lines are skipped. A quoted value may hold the
-// separator, doubled quotes and line breaks.
+// the separator is a comma or a semicolon, whichever the first line that is not blank
+// holds more of outside quotes. Lines end in CR LF or LF; blank lines are skipped. A quoted
+// value may hold the separator, doubled quotes and line breaks.
 //
 // Malformed text raises an error naming the file and the line: a quote that is not closed,
 // text after a closing quote, bytes that are not UTF-8, a record longer than the largest
@@ -51,6 +51,7 @@ private:
     Parse parse();
     bool fill();
     [[noreturn]] void fail(qint64 line, const QString& what) const;
+    [[noreturn]] void failNotUtf8(qint64 line) const;
     void detectSeparator();
 
     QString m_path;
@@ -78,3 +79,5 @@ private:
 
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view bytes);
+// How many bytes from the start are well-formed UTF-8.
+std::size_t utf8Length(std::string_view bytes);

@@ -47,6 +47,9 @@ enum Column
 constexpr qint64 LargeInputBytes = 8 << 20;
 constexpr qsizetype MaxTextCharacters = 255;
 constexpr qsizetype MaxStationCharacters = 7;
+// A counting station stays where it is; a move beyond this is a station moved, or positions
+// given wrongly (latitude and longitude swapped, a sign lost) in one of the two years.
+constexpr double MaxMoveKm = 1;
 
 const QList<StationDatabaseBuilder::Rule> kRules = {
     {"missing-station", Severity::Error, "no station number"},
@@ -70,9 +73,13 @@ const QList<StationDatabaseBuilder::Rule> kRules = {
     {"municipality-changed", Severity::Warning, "a municipality other than the year before"},
     {"route-changed", Severity::Warning, "a route (SRI) other than the year before"},
     {"mile-post-changed", Severity::Warning, "a mile post other than the year before"},
+    {"position-changed", Severity::Warning,
+     "a station more than 1 km from its position the year before"},
     {"report-station", Severity::Warning, "a report name that does not name its own station"},
     {"special-character", Severity::Warning,
      "an apostrophe, double quote or ampersand in a county, municipality or street name"},
+    {"blank-around", Severity::Warning,
+     "a station number, county or municipality that starts or ends with a blank"},
     {"extra-column", Severity::Warning, "a column that is not one of the twelve (ignored)"},
 };
 
@@ -88,6 +95,25 @@ qsizetype characters(std::string_view v)
     for (char c : v)
         n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
+}
+
+bool isBlankCharacter(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Empty, or nothing but blanks (as fixed-width exports fill a value they lack).
+bool blank(std::string_view v)
+{
+    return v.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool allEmpty(const CsvReader& csv)
+{
+    for (qsizetype i = 0; i < csv.fieldCount(); ++i)
+        if (!csv.field(i).empty())
+            return false;
+    return true;
 }
 
 std::optional<qint64> wholeNumber(std::string_view v)
@@ -118,6 +144,37 @@ std::optional<double> real(std::string_view v)
     if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
         return std::nullopt;
     return d;
+}
+
+// A whole number written with thousands separators, as spreadsheet programs show it:
+// "12,345", "1.250.000", "12 345", "12'345".
+bool hasThousandsSeparators(std::string_view v)
+{
+    const std::size_t first = v.find_first_not_of("0123456789");
+    if (first == 0 || first > 3 || first == std::string_view::npos)
+        return false;
+    const char separator = v[first];
+    if (std::string_view(",. '").find(separator) == std::string_view::npos)
+        return false;
+    for (std::size_t i = first; i < v.size(); i += 4) {
+        if (v[i] != separator || v.size() - i < 4)
+            return false;
+        for (std::size_t j = i + 1; j < i + 4; ++j)
+            if (v[j] < '0' || v[j] > '9')
+                return false;
+    }
+    return true;
+}
+
+// A number written with a comma before its decimals, as "40,5964".
+bool hasDecimalComma(std::string_view v)
+{
+    const std::size_t comma = v.find(',');
+    if (comma == std::string_view::npos || v.find(',', comma + 1) != std::string_view::npos)
+        return false;
+    std::string dotted(v);
+    dotted[comma] = '.';
+    return real(dotted).has_value();
 }
 
 // A name ending in a dot and one to four letters or digits, as "a.jpg".
@@ -184,6 +241,7 @@ private:
 // What a table says about one station, for the checks across rows and years.
 struct StationRecord
 {
+    const QString* table = nullptr; // the table's name
     qint64 line = 0;
     bool hasError = false; // a row with an error is compared with no other year
     qint64 aadt = -1;      // -1: not a valid count
@@ -266,11 +324,10 @@ public:
 private:
     std::vector<TableFile> listTables() const;
     void readTable(const TableFile& t, TableWriter& table, TableWriter* all,
-                   const Stations* earlier, const QString& earlierTable);
+                   const Stations* earlier);
     std::vector<qsizetype> readHeader(const CsvReader& csv, const TableFile& t);
     void compareYears(const TableFile& t, qint64 line, std::string_view station,
-                      const StationRecord& b, const StationRecord& record,
-                      const QString& earlierTable);
+                      const StationRecord& b, const StationRecord& record);
     void checkPositions(const TableFile& t);
     void report(Severity severity, const TableFile& t, qint64 line, std::string_view station,
                 const char* rule, const QString& message);
@@ -340,10 +397,14 @@ std::vector<TableFile> Build::listTables() const
     if (!folder.exists())
         throw StradexError(QStringLiteral("%1: no such folder").arg(m_options.folder));
     std::vector<TableFile> tables;
+    // Every file is listed, readable or not: one that cannot be read stops the build with
+    // its name instead of leaving its table out.
     const QFileInfoList files =
-        folder.entryInfoList({QStringLiteral("*.csv")}, QDir::Files | QDir::Readable, QDir::Name);
+        folder.entryInfoList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    // A build into the folder of the counts leaves its report there, which is no table.
+    const QFileInfo ownReport(StationDatabaseBuilder::reportPath(m_options.output));
     for (const QFileInfo& f : files) {
-        if (f.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        if (f.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0 || f == ownReport)
             continue;
         const QString table = f.completeBaseName();
         tables.push_back({f.filePath(), f.fileName(), table, yearOf(table), f.size()});
@@ -408,15 +469,19 @@ BuildSummary Build::run()
         }
         m_current.clear();
         m_current.reserve(std::max(earlier.size(), last.size()));
-        readTable(t, *writers[i], all, t.year && !earlierTable.isEmpty() ? &earlier : nullptr,
-                  earlierTable);
+        readTable(t, *writers[i], all, t.year && !earlierTable.isEmpty() ? &earlier : nullptr);
         checkPositions(t);
         allRows += m_summary.tables.last().rows;
         if (t.year) {
             if (!m_summary.years.contains(t.year))
                 m_summary.years << t.year;
-            // Of several tables of one year, the last stands for the year.
-            last = std::move(m_current);
+            // Several tables of one year (one for each part of the area) stand for the year
+            // together; a station in more than one of them, by the last read.
+            if (last.empty())
+                last = std::move(m_current);
+            else
+                for (auto& [station, record] : m_current)
+                    last.insert_or_assign(station, record);
             lastTable = t.table;
             lastYear = t.year;
         }
@@ -444,6 +509,7 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
 {
     const QStringList& names = StationSchema::columnNames();
     std::vector<qsizetype> at(StationSchema::ColumnCount, -1);
+    QStringList others; // the names that are none of the twelve, quoted
     for (qsizetype i = 0; i < csv.fieldCount(); ++i) {
         const QString name = text(csv.field(i)).trimmed();
         const qsizetype column = [&] {
@@ -456,6 +522,7 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
             report(Severity::Warning, t, csv.line(), {}, "extra-column",
                    QStringLiteral("the column \"%1\" is not one of the twelve; it is ignored")
                        .arg(name));
+            others << QStringLiteral("\"%1\"").arg(name);
             continue;
         }
         if (at[std::size_t(column)] >= 0)
@@ -469,25 +536,36 @@ std::vector<qsizetype> Build::readHeader(const CsvReader& csv, const TableFile& 
     for (qsizetype c = 0; c < names.size(); ++c)
         if (at[std::size_t(c)] < 0)
             missing << names.at(c);
-    if (!missing.isEmpty())
+    if (!missing.isEmpty()) {
+        // What the header holds instead shows a title line above it, a misspelt name or
+        // another separator.
+        QString instead;
+        if (!others.isEmpty())
+            instead = QStringLiteral("; it names %1, which %2 none of them")
+                          .arg(others.join(QStringLiteral(", ")),
+                               others.size() > 1 ? QStringLiteral("are") : QStringLiteral("is"));
+        if (csv.fieldCount() == 1 && csv.field(0).find('\t') != std::string_view::npos)
+            instead += QStringLiteral(" (its values are separated by tabs; separate them by "
+                                      "commas or semicolons)");
         throw StradexError(
-            QStringLiteral("%1, line %2: the header lacks the column%3 %4 (it must name %5)")
+            QStringLiteral("%1, line %2: the header lacks the column%3 %4 (it must name %5)%6")
                 .arg(t.path)
                 .arg(csv.line())
                 .arg(missing.size() > 1 ? QStringLiteral("s") : QString())
-                .arg(missing.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+                .arg(missing.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
+                     instead));
+    }
     return at;
 }
 
 // The warnings for a station whose values differ from its record of the year before.
 void Build::compareYears(const TableFile& t, qint64 line, std::string_view station,
-                         const StationRecord& b, const StationRecord& record,
-                         const QString& earlierTable)
+                         const StationRecord& b, const StationRecord& record)
 {
     const auto warning = [&](const char* rule, const QString& message) {
         report(Severity::Warning, t, line, station, rule, message);
     };
-    const QString was = QStringLiteral("\"%1\"").arg(earlierTable);
+    const QString was = QStringLiteral("\"%1\"").arg(*b.table);
     if (b.aadt >= 0 && m_options.bands.exceeds(b.aadt, record.aadt))
         warning("aadt-change",
                 QStringLiteral("AADT %1 in %2, %3 here: a change of %4 %, "
@@ -514,6 +592,20 @@ void Build::compareYears(const TableFile& t, qint64 line, std::string_view stati
         warning("route-changed",
                 QStringLiteral("route %1 in %2, %3 here")
                     .arg(name(m_routes, b.route), was, name(m_routes, record.route)));
+    if (!std::isnan(b.latitude) && !std::isnan(record.latitude)) {
+        const double km = distanceKm(b.latitude, b.longitude, record.latitude, record.longitude);
+        if (km > MaxMoveKm)
+            warning("position-changed",
+                    QStringLiteral("position (%1, %2) in %3, (%4, %5) here: %6 km apart, more "
+                                   "than %7 km")
+                        .arg(b.latitude)
+                        .arg(b.longitude)
+                        .arg(was)
+                        .arg(record.latitude)
+                        .arg(record.longitude)
+                        .arg(km < 10 ? QString::number(km, 'f', 1) : QString::number(qRound64(km)))
+                        .arg(MaxMoveKm));
+    }
     const auto post = [&](const StationRecord& r) {
         return r.post == StationRecord::Post::None     ? QStringLiteral("none")
                : r.post == StationRecord::Post::Number ? QString::number(r.postNumber)
@@ -527,7 +619,7 @@ void Build::compareYears(const TableFile& t, qint64 line, std::string_view stati
 }
 
 void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
-                      const Stations* earlier, const QString& earlierTable)
+                      const Stations* earlier)
 {
     CsvReader csv(t.path);
     if (!csv.next())
@@ -543,6 +635,10 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
     qint64 read = 0;
     std::string_view v[StationSchema::ColumnCount];
     while (csv.next()) {
+        // Spreadsheet programs write the rows they hold as empty as separators alone: no
+        // row, as a blank line is none.
+        if (allEmpty(csv))
+            continue;
         if (csv.fieldCount() != fieldCount)
             throw StradexError(QStringLiteral("%1, line %2: %3 values where the header names %4")
                                    .arg(t.path)
@@ -577,7 +673,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
         }
 
         bool stationValid = false;
-        if (station.empty())
+        if (blank(station))
             error("missing-station", QStringLiteral("no station number"));
         else if (qsizetype(station.size()) > MaxStationCharacters &&
                  characters(station) > MaxStationCharacters)
@@ -587,23 +683,36 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                       .arg(MaxStationCharacters));
         else
             stationValid = true;
-        if (v[County].empty())
+        if (blank(v[County]))
             error("missing-county", QStringLiteral("no county"));
-        if (v[Municipality].empty())
+        if (blank(v[Municipality]))
             error("missing-municipality", QStringLiteral("no municipality"));
 
+        // How to write the number, for the forms spreadsheet programs show numbers in.
+        const auto countHint = [](std::string_view value) {
+            return hasThousandsSeparators(value)
+                       ? QStringLiteral(" (write it without thousands separators)")
+                       : QString();
+        };
+        const auto degreesHint = [](std::string_view value) {
+            return hasDecimalComma(value) ? QStringLiteral(" (write a dot before the decimals)")
+                                          : QString();
+        };
         const std::optional<qint64> aadt = wholeNumber(v[Aadt]);
         if (!aadt)
             error("aadt", QStringLiteral("AADT \"%1\" is not a whole number of at least 0")
-                              .arg(text(v[Aadt])));
+                                  .arg(text(v[Aadt])) +
+                              countHint(v[Aadt]));
         const std::optional<double> latitude = real(v[Latitude]);
         if (!latitude || *latitude < -90 || *latitude > 90)
             error("latitude", QStringLiteral("latitude \"%1\" is not a number from -90 to 90")
-                                  .arg(text(v[Latitude])));
+                                      .arg(text(v[Latitude])) +
+                                  (latitude ? QString() : degreesHint(v[Latitude])));
         const std::optional<double> longitude = real(v[Longitude]);
         if (!longitude || *longitude < -180 || *longitude > 180)
             error("longitude", QStringLiteral("longitude \"%1\" is not a number from -180 to 180")
-                                   .arg(text(v[Longitude])));
+                                       .arg(text(v[Longitude])) +
+                                   (longitude ? QString() : degreesHint(v[Longitude])));
 
         if (!v[ImageNames].empty()) {
             bool blank = false, extension = false;
@@ -641,8 +750,21 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                                        "ampersand, which some other tools do not handle")
                             .arg(names.at(c), text(v[c])));
 
+        // " 1-4-201" is another station than "1-4-201", and "Ashton " another place in the
+        // navigator than "Ashton", though they look alike.
+        for (const Column c : {StationNumber, County, Municipality}) {
+            const std::string_view value = v[c];
+            if (!blank(value) &&
+                (isBlankCharacter(value.front()) || isBlankCharacter(value.back())))
+                warning("blank-around",
+                        QStringLiteral("%1 \"%2\" starts or ends with a blank, so it differs "
+                                       "from \"%3\"")
+                            .arg(names.at(c), text(value), text(value).trimmed()));
+        }
+
         // The station's record, for the checks across rows and years.
         StationRecord record;
+        record.table = &t.table;
         record.line = line;
         record.aadt = aadt.value_or(-1);
         if (latitude && longitude && !rowError) {
@@ -686,7 +808,7 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                 if (!earlier || before == earlier->end())
                     m_allStations.insert(it->first);
                 if (earlier && !rowError && before != earlier->end() && !before->second.hasError)
-                    compareYears(t, line, station, before->second, record, earlierTable);
+                    compareYears(t, line, station, before->second, record);
             }
         }
 
@@ -775,6 +897,16 @@ StationDatabaseBuilder::StationDatabaseBuilder(BuildOptions options)
 
 BuildSummary StationDatabaseBuilder::run()
 {
+    // The output in place of a count table would replace the agency's file, and a failed
+    // build would remove it; neither may happen.
+    const QFileInfo output(m_options.output);
+    if (output.isFile() &&
+        output.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 &&
+        QFileInfo(output.absolutePath()).canonicalFilePath() ==
+            QFileInfo(m_options.folder).canonicalFilePath())
+        throw StradexError(QStringLiteral("%1: the database would replace this count table; "
+                                          "write it to another file")
+                               .arg(m_options.output));
     try {
         Build build(m_options, progress, found);
         BuildSummary summary = build.run();

@@ -61,8 +61,9 @@ struct BuildSummary
 //
 // A table's name is its file's name without the extension; its year is the first group of
 // exactly four digits in the name. Tables with a year are read in the order of their years
-// and each is compared with the table of the year before it; tables without a year follow,
-// in the order of their names, and are compared with none.
+// and each is compared with the tables of the year before it (a year may come in several
+// tables, one for each part of the area); tables without a year follow, in the order of
+// their names, and are compared with none.
 class StationDatabaseBuilder final
 {
 public:
@@ -86,9 +87,9 @@ public:
     std::function<void(const Finding&)> found;
 
     // Reads, checks and writes. Input that cannot be read as count tables (a malformed CSV
-    // file, a header without the twelve columns, a folder without CSV files) and an
-    // output that cannot be written raise an error naming the file and the line; nothing
-    // is written then, not even the report.
+    // file, a header without the twelve columns, a folder without CSV files), an output
+    // that cannot be written and an output that names one of the count tables raise an
+    // error naming the file and the line; nothing is written then, not even the report.
     BuildSummary run();
 
 private:
