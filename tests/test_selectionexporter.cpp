@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(ExportKind)
 
 using namespace FixtureDb;
@@ -825,6 +827,9 @@ private slots:
                                                                << "read-only";
             QTest::addRow("%s, folder in the way", k.constData()) << kind << "folder"
                                                                   << "folder";
+            // A pipe stands for a device too: the name is no file to replace.
+            QTest::addRow("%s, pipe in the way", k.constData()) << kind << "pipe"
+                                                                << "a device, a pipe or a socket";
             // The GeoPackage is made by SQLite in a temporary file, and SQLite names no
             // more than a failed write.
             QTest::addRow("%s, full disk", k.constData())
@@ -843,6 +848,12 @@ private slots:
         QTest::newRow("html, folder in the way of the feed")
             << ExportKind::Html << "feed-blocked"
             << "feed-blocked.rss: Filename refers to a directory";
+        QTest::newRow("html, pipe in the way")
+            << ExportKind::Html << "pipe"
+            << "pipe.html: the name belongs to a device, a pipe or a socket";
+        QTest::newRow("html, pipe in the way of the feed")
+            << ExportKind::Html << "feed-pipe"
+            << "feed-pipe.rss: the name belongs to a device, a pipe or a socket";
         QTest::newRow("html, full disk") << ExportKind::Html << "full"
                                          << "File too large";
     }
@@ -853,8 +864,16 @@ private slots:
         QFETCH(QString, reason);
         Fixture f(m_stations);
         const QString path = out(target + QLatin1Char('.') + extension(kind));
+        // A name of a pipe is written to the pipe, or replaced by a file, at the reader's
+        // peril; it is left alone.
+        const QString pipe = target == QLatin1String("feed-pipe")
+                                 ? out(target + QStringLiteral(".rss"))
+                             : target == QLatin1String("pipe") ? path
+                                                               : QString();
         if (target == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
+        } else if (!pipe.isEmpty()) {
+            QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
         } else if (target != QLatin1String("missing/out")) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -903,6 +922,11 @@ private slots:
                     after.removeOne(name);
         }
         QCOMPARE(after, before);
+        if (!pipe.isEmpty()) {
+            struct stat status;
+            QCOMPARE(lstat(QFile::encodeName(pipe).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
         if (QFileInfo(path).isFile()) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::ReadOnly));

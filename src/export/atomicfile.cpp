@@ -11,6 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
+QString notAFileReason()
+{
+    return QStringLiteral("the name belongs to a device, a pipe or a socket, not a file");
+}
+
 namespace {
 
 // Raises StradexError when the file at path cannot be written.
@@ -22,6 +27,9 @@ void checkTarget(const QString& path)
         throw StradexError(QStringLiteral("the folder \"%1\" does not exist").arg(folder));
     if (target.isDir())
         throw StradexError(QStringLiteral("a folder of that name exists"));
+    // A device or a pipe would not be written but replaced by a file of that name.
+    if (target.exists() && !target.isFile())
+        throw StradexError(notAFileReason());
     // The owner's write permission, not the process's: a file marked read-only is left
     // alone even by a user whom the system would let replace it.
     if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))

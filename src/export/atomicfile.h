@@ -8,8 +8,9 @@ class QIODevice;
 
 // Writes a file completely or not at all: the writer fills a temporary file beside the
 // target, which replaces the target only when every byte was written. Raises
-// StradexError with the reason when the file cannot be written; the target is then as
-// it was before.
+// StradexError with the reason when the file cannot be written, or when the target's name
+// belongs to something other than a file or a folder, which would be replaced by it; the
+// target is then as it was before.
 void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
 
 // The same for a writer that makes the file itself, given its name (a database engine
@@ -18,3 +19,7 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
 // removed however the writing ends.
 void makeFileAtomically(const QString& path,
                         const std::function<void(const QString& temporary)>& make);
+
+// The reason given when the target's name belongs to a device, a pipe or a socket, which
+// an export leaves alone.
+QString notAFileReason();

@@ -1,6 +1,7 @@
 #include "export/htmlreportwriter.h"
 
 #include "data/cursor.h"
+#include "export/atomicfile.h"
 #include "export/escaping.h"
 #include "export/outputbuffer.h"
 #include "export/reportassets.h"
@@ -482,6 +483,11 @@ void openFile(QSaveFile& file)
     if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner)) {
         throw StradexError(QStringLiteral("Can't create the file %1: the file is read-only")
                                .arg(QDir::toNativeSeparators(file.fileName())));
+    }
+    // A device or a pipe would be replaced by the file.
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        throw StradexError(QStringLiteral("Can't create the file %1: %2")
+                               .arg(QDir::toNativeSeparators(file.fileName()), notAFileReason()));
     }
     // Unbuffered: the text comes in large blocks, and a short write fails at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
