@@ -534,6 +534,52 @@ private slots:
 
     // However the writing walks the records, the grid shows the row it was on and never
     // another one.
+    // A name that is a symbolic link stays one: the file it leads to, in another folder,
+    // takes the new content, whether it exists or not yet.
+    void exportThroughALink_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<bool>("targetExists");
+        for (ExportKind kind : AllKinds) {
+            const QByteArray k = extension(kind).toLatin1();
+            QTest::addRow("%s", k.constData()) << kind << true;
+            QTest::addRow("%s, link to a new file", k.constData()) << kind << false;
+        }
+    }
+    void exportThroughALink()
+    {
+        QFETCH(ExportKind, kind);
+        QFETCH(bool, targetExists);
+        Fixture f(m_stations);
+        QVERIFY(QDir().mkpath(out(QStringLiteral("elsewhere"))));
+        const QString target = out(QStringLiteral("elsewhere/target.") + extension(kind));
+        if (targetExists) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const QString link = out(QStringLiteral("link.") + extension(kind));
+        QVERIFY(QFile::link(QStringLiteral("elsewhere/target.") + extension(kind), link));
+        f.window.dialog.inner.answer = link;
+
+        QVERIFY(f.exporter.ExportSelection(kind));
+        QCOMPARE(f.window.panels[3], link + QStringLiteral(" saved"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        QVERIFY(content.size() > 100);
+        QVERIFY(content != "old");
+        QStringList expected{QStringLiteral("elsewhere"), QFileInfo(link).fileName()};
+        if (kind == ExportKind::Html)
+            expected += reportAssetNames() << QStringLiteral("link.rss");
+        expected.sort();
+        QCOMPARE(listing(m_out->path()), expected);
+        QCOMPARE(listing(out(QStringLiteral("elsewhere"))),
+                 QStringList{QFileInfo(target).fileName()});
+    }
+
     void recordPositionKept_data() { addKinds(); }
     void recordPositionKept()
     {

@@ -52,10 +52,21 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
         throw StradexError(file.errorString());
 }
 
-void makeFileAtomically(const QString& path,
+QString linkedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+}
+
+void makeFileAtomically(const QString& link,
                         const std::function<void(const QString& temporary)>& make)
 {
-    checkTarget(path);
+    checkTarget(link);
+    // Renaming over a link would replace the link, not the file it leads to.
+    const QString path = linkedFile(link);
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open())
         throw StradexError(file.errorString());

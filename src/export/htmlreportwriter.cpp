@@ -508,7 +508,9 @@ QString asideName(const QString& path)
 // old report steps aside while the two are committed, and comes back when either fails.
 void commitTogether(QSaveFile& report, QSaveFile& feed, const HtmlReportWriter::FileCommit& commit)
 {
-    const QString path = report.fileName();
+    // A report written through a symbolic link replaces the file that the link leads to,
+    // and that file steps aside, not the link.
+    const QString path = linkedFile(report.fileName());
     QString aside;
     if (QFileInfo::exists(path)) {
         aside = asideName(path);
