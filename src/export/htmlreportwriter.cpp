@@ -45,9 +45,22 @@ struct UnquotedAddress
     QByteArrayView text;
 };
 
+// A file name as a relative address in a double-quoted attribute of the page: the
+// characters that would make part of it a query, a fragment, an escape or a scheme are
+// percent-encoded, the rest escaped.
+struct FileAddress
+{
+    QByteArrayView text;
+};
+
 bool splitsQueryValue(char c)
 {
     return c == '%' || c == '&' || c == '#';
+}
+
+bool reservedInFileAddress(char c)
+{
+    return c == '%' || c == '#' || c == '?' || c == ':';
 }
 
 bool endsUnquotedValue(char c)
@@ -94,6 +107,12 @@ public:
     {
         return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
             appendPercentEncoded(out, text, splitsQueryValue);
+        });
+    }
+    Output& operator<<(FileAddress piece)
+    {
+        return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
+            appendPercentEncoded(out, text, reservedInFileAddress);
         });
     }
     Output& operator<<(UnquotedAddress piece)
@@ -251,7 +270,7 @@ void writeHead(Output& page, const QString& headTemplate, const QString& feedNam
 {
     for (const QString& line : headTemplate.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
         page << line.toUtf8() << Eol;
-    page << R"(<link id="gallery" rel="alternate" href=")" << Escaped{feedName.toUtf8()}
+    page << R"(<link id="gallery" rel="alternate" href=")" << FileAddress{feedName.toUtf8()}
          << R"(" type="application/rss+xml">)" << Eol;
     page.lines({"</head>", R"~(<body onunload="GUnload()">)~", R"(<div id="main">)"});
 }
