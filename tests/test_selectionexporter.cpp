@@ -801,6 +801,40 @@ private slots:
         QCOMPARE(plain.window.note, QString());
     }
 
+    // The formats of plain UTF-8 text keep the controls that XML cannot hold, and write
+    // only bytes that are not UTF-8 as U+FFFD; the status bar tells how many values.
+    void utf8FilesTellOfChangedValues_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::newRow("geojson") << ExportKind::GeoJson;
+        QTest::newRow("gpkg") << ExportKind::GeoPackage;
+        QTest::newRow("csv") << ExportKind::Csv;
+    }
+    void utf8FilesTellOfChangedValues()
+    {
+        QFETCH(ExportKind, kind);
+        const QString database = m_dir.filePath(QStringLiteral("notutf8.db"));
+        if (!QFile::exists(database)) {
+            const QString t = QStringLiteral("all data");
+            create(database,
+                   {QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns(),
+                    station(t, QStringLiteral("1-1-101"), QStringLiteral("A"), QStringLiteral("B"),
+                            100),
+                    station(t, QStringLiteral("1-1-102"), QStringLiteral("A"), QStringLiteral("B"),
+                            200),
+                    QStringLiteral("UPDATE \"all data\" SET si_location = 'bell' || char(7), "
+                                   "si_street_name = CAST(x'41ff42' AS TEXT) WHERE "
+                                   "si_station_num = '1-1-102'")});
+        }
+        Fixture f(database);
+        const QString path = out(QStringLiteral("notutf8.") + extension(kind));
+        f.window.dialog.inner.answer = path;
+        QVERIFY(f.exporter.ExportSelection(kind));
+        QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+        QCOMPARE(f.window.note, QStringLiteral("1 value held characters that the file cannot "
+                                               "hold; they were written as \uFFFD."));
+    }
+
     // A selection still being read when the file is chosen is read to its end under the
     // progress window, its bar busy as the count is not known; every row is written.
     // Cancelled while reading, nothing is written and the reading goes on in the

@@ -261,7 +261,7 @@ int SelectionExporter::write(ExportKind kind, const QString& path, const ExportP
         GeoPackageWriter writer(m_host.resultSet());
         writer.setProgress(progress);
         makeFileAtomically(path, [&writer](const QString& temporary) { writer.write(temporary); });
-        break;
+        return writer.changedValues();
     }
     case ExportKind::Csv:
         return writeRows<CsvWriter>(m_host.resultSet(), path, progress);
