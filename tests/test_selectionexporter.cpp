@@ -801,14 +801,16 @@ private slots:
         QCOMPARE(plain.window.note, QString());
     }
 
-    // The formats of plain UTF-8 text keep the controls that XML cannot hold, and write
-    // only bytes that are not UTF-8 as U+FFFD; the status bar tells how many values.
+    // The formats that hold every character (GeoJSON, CSV, the GeoPackage, the workbook)
+    // keep the controls that XML cannot hold, and write only bytes that are not UTF-8 as
+    // U+FFFD; the status bar tells how many values.
     void utf8FilesTellOfChangedValues_data()
     {
         QTest::addColumn<ExportKind>("kind");
         QTest::newRow("geojson") << ExportKind::GeoJson;
         QTest::newRow("gpkg") << ExportKind::GeoPackage;
         QTest::newRow("csv") << ExportKind::Csv;
+        QTest::newRow("xls") << ExportKind::Xls;
     }
     void utf8FilesTellOfChangedValues()
     {

@@ -2,6 +2,7 @@
 
 #include "data/resultset.h"
 #include "export/compoundfilewriter.h"
+#include "export/escaping.h"
 #include "export/outputbuffer.h"
 #include "platform/stradexerror.h"
 
@@ -540,6 +541,8 @@ public:
     WorkbookWriter(const ResultSet& rows, const QList<int>& columns, const QStringList& footer,
                    const ExportProgress& progress);
     void write(QIODevice& device, const QString& author, const QString& sheetName);
+    // The values written with U+FFFD for bytes that are not UTF-8.
+    int changedValues() const { return m_cleaner.changedValues(); }
 
 private:
     void measureSheet(Sheet& sheet);
@@ -568,8 +571,10 @@ private:
     // cells written so far.
     QList<int> m_textCells;
     qsizetype m_textCellsWritten = 0;
-    // The texts of whole numbers made for text cells, kept for the shared strings.
-    std::deque<QByteArray> m_numberTexts;
+    // The texts made for text cells (whole numbers, cleaned values), kept for the shared
+    // strings.
+    std::deque<QByteArray> m_madeTexts;
+    Utf8TextCleaner m_cleaner;
 };
 
 WorkbookWriter::WorkbookWriter(const ResultSet& rows, const QList<int>& columns,
@@ -646,9 +651,13 @@ qint64 WorkbookWriter::measureRecord(int record)
             bytes += NumberBytes;
             continue;
         }
-        const QByteArrayView text = m_numeric[i] ? numberText(record, c) : m_rows.utf8(record, c);
+        QByteArrayView text = m_numeric[i] ? numberText(record, c) : m_rows.utf8(record, c);
         if (text.isEmpty())
             continue;
+        // Bytes that are not UTF-8 show as U+FFFD; such values are counted.
+        const QByteArrayView cleaned = m_cleaner.clean(text);
+        if (cleaned.data() != text.data())
+            text = m_madeTexts.emplace_back(cleaned.toByteArray());
         m_textCells.append(m_strings.add(text));
         // A text no longer in bytes than the width is no wider in characters.
         if (text.size() > width)
@@ -756,8 +765,7 @@ QByteArrayView WorkbookWriter::numberText(int record, int column)
 {
     if (m_rows.field(column).type != FieldType::Integer)
         return nonFiniteText(m_rows.real(record, column));
-    m_numberTexts.push_back(QByteArray::number(m_rows.integer(record, column)));
-    return m_numberTexts.back();
+    return m_madeTexts.emplace_back(QByteArray::number(m_rows.integer(record, column)));
 }
 
 // The chosen columns that the rows have, all columns when none is chosen.
@@ -791,5 +799,7 @@ void XlsWriter::write(QIODevice& device) const
                                .arg(columns.size()));
     if (m_footer.size() >= MaxRowsPerSheet - 1)
         throw StradexError(QStringLiteral("the footer is longer than a sheet"));
-    WorkbookWriter(m_rows, columns, m_footer, m_progress).write(device, m_author, m_sheetName);
+    WorkbookWriter workbook(m_rows, columns, m_footer, m_progress);
+    workbook.write(device, m_author, m_sheetName);
+    m_changedValues = workbook.changedValues();
 }
