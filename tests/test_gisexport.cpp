@@ -595,6 +595,58 @@ private slots:
         QCOMPARE(parseJson(python.out).array(), expected);
     }
 
+    // A KML "int" is a 32-bit number, which readers hold to: a column of whole numbers
+    // beyond that range is declared "double", and beyond 2^53, where a double no longer
+    // holds every whole number, "string", so that GDAL reads every value as it is.
+    void kmlWholeNumbersReadBackAsTheyAre_data()
+    {
+        QTest::addColumn<QStringList>("aadts");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("32 bits") << QStringList{"2147483647", "-2147483648", "NULL"} << "Integer";
+        QTest::newRow("beyond 32 bits") << QStringList{"2147483648", "-5000000000", "7"} << "Real";
+        QTest::newRow("beyond 2^53")
+            << QStringList{"9007199254740993", "7", "-9223372036854775807-1"} << "String";
+    }
+    void kmlWholeNumbersReadBackAsTheyAre()
+    {
+        QFETCH(QStringList, aadts);
+        QFETCH(QString, type);
+        StationData data;
+        const QString db = path(QStringLiteral("aadt%1.db").arg(m_files++));
+        QStringList statements{QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns()};
+        for (int i = 0; i < aadts.size(); ++i)
+            statements << insert(QStringLiteral("all data"),
+                                 {QStringLiteral("'1-1-10%1'").arg(i), "'S'", "1", "'A'", "'B'",
+                                  "40.5", "-74.5", aadts.at(i), "'r'", "'M'", "'C'", "NULL"});
+        create(db, statements);
+        data.open(db);
+        data.runQuery(QueryComposer::selectHead(QStringLiteral("ALL DATA")));
+        QVERIFY(data.resultSet().fetchAll());
+        const ResultSet& rows = data.resultSet();
+
+        const QJsonObject read = readWithGdal(written(Format::Kml, rows, "kml"));
+        QCOMPARE(read["messages"].toArray(), QJsonArray());
+        const QJsonObject layer = read["layers"][0].toObject();
+        QString declared;
+        for (const QJsonValue& f : layer["fields"].toArray()) {
+            if (f["name"].toString() == QLatin1String("AADT"))
+                declared = f["type"].toString();
+        }
+        QCOMPARE(declared, type);
+        const int aadt = StationField::column(StationField::Aadt);
+        const QJsonArray features = layer["features"].toArray();
+        QCOMPARE(features.size(), rows.recordCount());
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const QJsonValue value = features.at(r)["fields"]["AADT"];
+            if (rows.isNull(r, aadt))
+                QVERIFY(value.isNull());
+            else if (type == QLatin1String("String"))
+                QCOMPARE(value.toString(), rows.text(r, aadt));
+            else
+                QCOMPARE(value.toDouble(), double(rows.integer(r, aadt)));
+        }
+    }
+
     // Each placemark takes the style of its AADT's class, whose colour and dot size are
     // those of the map's legend; a station without an AADT takes none.
     void kmlStylesFollowTheAadtClasses()
