@@ -6,6 +6,7 @@
 #include "data/querycomposer.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
+#include "export/htmlreportwriter.h"
 #include "export/reportassets.h"
 #include "export/selectionexporter.h"
 #include "platform/messagesink.h"
@@ -534,6 +535,33 @@ private slots:
 
     // However the writing walks the records, the grid shows the row it was on and never
     // another one.
+    // A name as long as the system allows (255 bytes), of letters beyond ASCII, is saved
+    // under that name with nothing else left beside it: the temporary file, whose name is
+    // longer for a writer that names its own, must fit as well.
+    void longestFileName_data() { addKinds(); }
+    void longestFileName()
+    {
+        QFETCH(ExportKind, kind);
+        Fixture f(m_stations);
+        const QByteArray suffix = '.' + extension(kind).toUtf8();
+        QByteArray name;
+        while (name.size() + 3 + suffix.size() <= 255)
+            name += "\xE5\xA0\xB1"; // a CJK letter, three bytes
+        name += QByteArray(255 - name.size() - suffix.size(), 'x') + suffix;
+        QCOMPARE(name.size(), 255);
+        const QString path = out(QString::fromUtf8(name));
+        f.window.dialog.inner.answer = path;
+
+        QVERIFY2(f.exporter.ExportSelection(kind), qPrintable(f.window.sink.errors.join('\n')));
+        QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+        QVERIFY(QFileInfo(path).size() > 100);
+        QStringList expected{QFileInfo(path).fileName()};
+        if (kind == ExportKind::Html)
+            expected += reportAssetNames() << HtmlReportWriter::feedName(path);
+        expected.sort();
+        QCOMPARE(listing(m_out->path()), expected);
+    }
+
     // A name that is a symbolic link stays one: the file it leads to, in another folder,
     // takes the new content, whether it exists or not yet.
     void exportThroughALink_data()

@@ -67,7 +67,9 @@ void makeFileAtomically(const QString& link,
     checkTarget(link);
     // Renaming over a link would replace the link, not the file it leads to.
     const QString path = linkedFile(link);
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // A short name of its own: the target's name with a suffix would be too long for a
+    // target whose name is as long as the system allows.
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.stradex-XXXXXX"));
     if (!file.open())
         throw StradexError(file.errorString());
     file.close();
