@@ -61,22 +61,22 @@ QString linkedFile(const QString& path)
     return resolved.isEmpty() ? info.symLinkTarget() : resolved;
 }
 
-void makeFileAtomically(const QString& link,
+void makeFileAtomically(const QString& path,
                         const std::function<void(const QString& temporary)>& make)
 {
-    checkTarget(link);
+    checkTarget(path);
     // Renaming over a link would replace the link, not the file it leads to.
-    const QString path = linkedFile(link);
+    const QString target = linkedFile(path);
     // A short name of its own: the target's name with a suffix would be too long for a
     // target whose name is as long as the system allows.
-    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.stradex-XXXXXX"));
+    QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.stradex-XXXXXX"));
     if (!file.open())
         throw StradexError(file.errorString());
     file.close();
     make(file.fileName());
     // Renaming over the target replaces it in one step.
     if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
+                    QFile::encodeName(target).constData()) != 0)
         throw StradexError(QString::fromLocal8Bit(std::strerror(errno)));
     file.setAutoRemove(false);
 }

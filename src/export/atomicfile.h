@@ -17,8 +17,7 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
 // does): the writer makes the temporary file at the path it is given, beside the target,
 // which takes the target's place once the writer has returned. A target that is a
 // symbolic link stays one, as with writeFileAtomically(): the file it leads to is
-// replaced. The temporary file is
-// removed however the writing ends.
+// replaced. The temporary file is removed however the writing ends.
 void makeFileAtomically(const QString& path,
                         const std::function<void(const QString& temporary)>& make);
 
