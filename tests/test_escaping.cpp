@@ -63,44 +63,51 @@ private slots:
         QCOMPARE(changesAsXmlContent(text), content != text);
     }
 
-    // What an XML file cannot carry becomes U+FFFD, one for each character or each byte
-    // that is not UTF-8; everything else stays as it is and is not counted.
-    void xmlTextCleaner_data()
+    // What a file cannot carry becomes U+FFFD, one for each character or each byte that
+    // is not UTF-8; everything else stays as it is and is not counted. An XML file cannot
+    // carry the controls other than tab and line ends, nor U+FFFE and U+FFFF either; a
+    // file of plain UTF-8 text carries every character.
+    void textCleaners_data()
     {
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QByteArray>("written");
-        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("utf8");
         const QByteArray fffd = "\xEF\xBF\xBD";
-        QTest::newRow("plain") << QByteArray("MAIN ST & OAK") << QByteArray("MAIN ST & OAK")
-                               << false;
-        QTest::newRow("tab and line ends")
-            << QByteArray("a\tb\r\nc") << QByteArray("a\tb\r\nc") << false;
-        QTest::newRow("letters beyond ASCII")
-            << QByteArray("Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x97")
-            << QByteArray("Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x97") << false;
-        QTest::newRow("a replacement character already") << fffd << fffd << false;
+        const auto unchanged = [](const char* name, const QByteArray& text) {
+            QTest::newRow(name) << text << text << text;
+        };
+        unchanged("plain", "MAIN ST & OAK");
+        unchanged("tab and line ends", "a\tb\r\nc");
+        unchanged("letters beyond ASCII", "Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x97");
+        unchanged("a replacement character already", fffd);
         QTest::newRow("NUL and unit separator")
-            << QByteArray("a\0b\x1F", 4) << "a" + fffd + "b" + fffd << true;
+            << QByteArray("a\0b\x1F", 4) << "a" + fffd + "b" + fffd << QByteArray("a\0b\x1F", 4);
         QTest::newRow("a byte that is not UTF-8") << QByteArray("A\xFF"
                                                                 "B")
-                                                  << "A" + fffd + "B" << true;
+                                                  << "A" + fffd + "B"
+                                                  << "A" + fffd + "B";
         QTest::newRow("a sequence cut short")
-            << QByteArray("A\xE6\x9D") << "A" + fffd + fffd << true;
+            << QByteArray("A\xE6\x9D") << "A" + fffd + fffd << "A" + fffd + fffd;
         QTest::newRow("an encoded lone surrogate") << QByteArray("A\xED\xA0\x80"
                                                                  "B")
-                                                   << "A" + fffd + fffd + fffd + "B" << true;
-        QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << fffd << true;
+                                                   << "A" + fffd + fffd + fffd + "B"
+                                                   << "A" + fffd + fffd + fffd + "B";
+        QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << fffd << QByteArray("\xEF\xBF\xBE");
     }
-    void xmlTextCleaner()
+    void textCleaners()
     {
         QFETCH(QByteArray, value);
-        QFETCH(QByteArray, written);
-        QFETCH(bool, changed);
-        XmlTextCleaner cleaner;
-        QCOMPARE(cleaner.clean(value).toByteArray(), written);
-        QCOMPARE(cleaner.changedValues(), changed ? 1 : 0);
-        QCOMPARE(cleaner.clean("next").toByteArray(), QByteArray("next"));
-        QCOMPARE(cleaner.changedValues(), changed ? 1 : 0);
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, utf8);
+        const auto check = [&](auto cleaner, const QByteArray& written) {
+            const bool changed = written != value;
+            QCOMPARE(cleaner.clean(value).toByteArray(), written);
+            QCOMPARE(cleaner.changedValues(), changed ? 1 : 0);
+            QCOMPARE(cleaner.clean("next").toByteArray(), QByteArray("next"));
+            QCOMPARE(cleaner.changedValues(), changed ? 1 : 0);
+        };
+        check(XmlTextCleaner(), xml);
+        check(Utf8TextCleaner(), utf8);
     }
 };
 

@@ -505,6 +505,148 @@ private slots:
                  QStringLiteral("bell\uFFFDed"));
     }
 
+    // Readers that insist on UTF-8, as JSON, a CSV file marked as UTF-8 and a GeoPackage's
+    // texts must be, take every file whole: a value with bytes that are not UTF-8 (a
+    // stray byte, an encoded lone surrogate) is written with U+FFFD for each, and the
+    // writer counts it; the other texts, controls included, stay as they are.
+    void strictUtf8ReadersTakeEveryText_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("reader"); // Python reading the file as JSON rows of texts
+        QTest::newRow("geojson")
+            << Format::GeoJson << "geojson"
+            << "import json, sys\n"
+               "doc = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+               "json.dump([[f['properties'][k] or '' for k in ('Street-Route Name', 'Location', "
+               "'SRI')] for f in doc['features']], sys.stdout)\n";
+        QTest::newRow("csv")
+            << Format::Csv << "csv"
+            << "import csv, json, sys\n"
+               "rows = list(csv.DictReader(open(sys.argv[1], encoding='utf-8-sig', "
+               "newline='')))\n"
+               "json.dump([[r[k] for k in ('Street-Route Name', 'Location', 'SRI')] "
+               "for r in rows], sys.stdout)\n";
+        QTest::newRow("gpkg") << Format::GeoPackage << "gpkg"
+                              << "import json, sqlite3, sys\n"
+                                 "db = sqlite3.connect(sys.argv[1])\n"
+                                 "json.dump([[v or '' for v in r] for r in db.execute('SELECT "
+                                 "\"Street-Route Name\", Location, SRI FROM stations ORDER BY "
+                                 "fid')], sys.stdout)\n";
+    }
+    void strictUtf8ReadersTakeEveryText()
+    {
+        QFETCH(Format, format);
+        QFETCH(QString, suffix);
+        QFETCH(QString, reader);
+        StationData data;
+        const QString db = path(QStringLiteral("notutf8.db"));
+        if (!QFile::exists(db)) {
+            create(db, {QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns(),
+                        insert(QStringLiteral("all data"),
+                               {"'1-1-101'", "CAST(x'41ff42' AS TEXT)", "1", "'Ωμέγα'",
+                                "CAST(x'41eda08042' AS TEXT)", "1", "2", "3", "'r'", "'M'", "'C'",
+                                "NULL"}),
+                        insert(QStringLiteral("all data"), {"'1-1-102'", "'ok'", "1", "'tab\there'",
+                                                            "'bell' || char(7) || 'ed'", "1", "2",
+                                                            "3", "'r'", "'M'", "'C'", "NULL"})});
+        }
+        data.open(db);
+        data.runQuery(QueryComposer::selectHead(QStringLiteral("ALL DATA")));
+        QVERIFY(data.resultSet().fetchAll());
+        const QString file = path(QStringLiteral("out%1.%2").arg(m_files++).arg(suffix));
+        int changed = -1;
+        switch (format) {
+        case Format::GeoJson: {
+            GeoJsonWriter writer(data.resultSet());
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            writer.write(out);
+            changed = writer.changedValues();
+            break;
+        }
+        case Format::Csv: {
+            CsvWriter writer(data.resultSet());
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            writer.write(out);
+            changed = writer.changedValues();
+            break;
+        }
+        case Format::GeoPackage: {
+            GeoPackageWriter writer(data.resultSet());
+            writer.write(file);
+            changed = writer.changedValues();
+            break;
+        }
+        case Format::Kml:
+            QFAIL("KML is read by the tests above");
+        }
+        QCOMPARE(changed, 2);
+
+        const Run python =
+            run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), reader, file});
+        QVERIFY2(python.exitCode == 0, python.err.constData());
+        const QJsonArray expected{QJsonArray{QStringLiteral("Ωμέγα"),
+                                             QStringLiteral("A\uFFFD\uFFFD\uFFFDB"),
+                                             QStringLiteral("A\uFFFDB")},
+                                  QJsonArray{QStringLiteral("tab\there"),
+                                             QStringLiteral("bell\aed"), QStringLiteral("ok")}};
+        QCOMPARE(parseJson(python.out).array(), expected);
+    }
+
+    // A KML "int" is a 32-bit number, which readers hold to: a column of whole numbers
+    // beyond that range is declared "double", and beyond 2^53, where a double no longer
+    // holds every whole number, "string", so that GDAL reads every value as it is.
+    void kmlWholeNumbersReadBackAsTheyAre_data()
+    {
+        QTest::addColumn<QStringList>("aadts");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("32 bits") << QStringList{"2147483647", "-2147483648", "NULL"} << "Integer";
+        QTest::newRow("beyond 32 bits") << QStringList{"2147483648", "-5000000000", "7"} << "Real";
+        QTest::newRow("beyond 2^53")
+            << QStringList{"9007199254740993", "7", "-9223372036854775807-1"} << "String";
+    }
+    void kmlWholeNumbersReadBackAsTheyAre()
+    {
+        QFETCH(QStringList, aadts);
+        QFETCH(QString, type);
+        StationData data;
+        const QString db = path(QStringLiteral("aadt%1.db").arg(m_files++));
+        QStringList statements{QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns()};
+        for (int i = 0; i < aadts.size(); ++i)
+            statements << insert(QStringLiteral("all data"),
+                                 {QStringLiteral("'1-1-10%1'").arg(i), "'S'", "1", "'A'", "'B'",
+                                  "40.5", "-74.5", aadts.at(i), "'r'", "'M'", "'C'", "NULL"});
+        create(db, statements);
+        data.open(db);
+        data.runQuery(QueryComposer::selectHead(QStringLiteral("ALL DATA")));
+        QVERIFY(data.resultSet().fetchAll());
+        const ResultSet& rows = data.resultSet();
+
+        const QJsonObject read = readWithGdal(written(Format::Kml, rows, "kml"));
+        QCOMPARE(read["messages"].toArray(), QJsonArray());
+        const QJsonObject layer = read["layers"][0].toObject();
+        QString declared;
+        for (const QJsonValue& f : layer["fields"].toArray()) {
+            if (f["name"].toString() == QLatin1String("AADT"))
+                declared = f["type"].toString();
+        }
+        QCOMPARE(declared, type);
+        const int aadt = StationField::column(StationField::Aadt);
+        const QJsonArray features = layer["features"].toArray();
+        QCOMPARE(features.size(), rows.recordCount());
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const QJsonValue value = features.at(r)["fields"]["AADT"];
+            if (rows.isNull(r, aadt))
+                QVERIFY(value.isNull());
+            else if (type == QLatin1String("String"))
+                QCOMPARE(value.toString(), rows.text(r, aadt));
+            else
+                QCOMPARE(value.toDouble(), double(rows.integer(r, aadt)));
+        }
+    }
+
     // Each placemark takes the style of its AADT's class, whose colour and dot size are
     // those of the map's legend; a station without an AADT takes none.
     void kmlStylesFollowTheAadtClasses()

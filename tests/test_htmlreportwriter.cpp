@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -200,6 +201,41 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, feed);
         QCOMPARE(HtmlReportWriter::feedName(path), feed);
+    }
+
+    // The page's link to its feed leads to the feed beside it whatever the report's name:
+    // the characters that an address reserves are percent-encoded, the double quote is
+    // escaped, and the rest is written as it is.
+    void feedLinkLeadsToTheFeed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("href");
+        QTest::newRow("plain") << "stations.html" << QByteArray("stations.rss");
+        QTest::newRow("hash") << "report #2.html" << QByteArray("report %232.rss");
+        QTest::newRow("question mark") << "why?.html" << QByteArray("why%3F.rss");
+        QTest::newRow("percent sign") << "100%.html" << QByteArray("100%25.rss");
+        QTest::newRow("colon, read as a scheme")
+            << "aadt:2008.html" << QByteArray("aadt%3A2008.rss");
+        QTest::newRow("quotes") << "the \"best\" one's.html"
+                                << QByteArray("the &quot;best&quot; one's.rss");
+        QTest::newRow("beyond ASCII") << "Ωμέγα 報告.html" << QByteArray("Ωμέγα 報告.rss");
+    }
+    void feedLinkLeadsToTheFeed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, href);
+        openStations({row(QStringLiteral("1-1-101"), 5200)});
+        const QString feed = HtmlReportWriter::feedName(name);
+        const QByteArray page = writer(1).compose(feed, m_data.stationQuery()).report;
+        static const QRegularExpression link(
+            QStringLiteral("<link id=\"gallery\" rel=\"alternate\" href=\"([^\"]*)\""));
+        const QRegularExpressionMatch m = link.match(QString::fromUtf8(page));
+        QVERIFY(m.hasMatch());
+        QCOMPARE(m.captured(1).toUtf8(), href);
+
+        const QString folder = QStringLiteral("/home/ann/reports/");
+        const QUrl address(m.captured(1).replace(QLatin1String("&quot;"), QLatin1String("\"")));
+        QCOMPARE(QUrl::fromLocalFile(folder + name).resolved(address).toLocalFile(), folder + feed);
     }
 
     void programFolderLines_data()

@@ -6,6 +6,7 @@
 #include "data/querycomposer.h"
 #include "data/stationdata.h"
 #include "data/stationfields.h"
+#include "export/htmlreportwriter.h"
 #include "export/reportassets.h"
 #include "export/selectionexporter.h"
 #include "platform/messagesink.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(ExportKind)
 
@@ -532,6 +535,79 @@ private slots:
 
     // However the writing walks the records, the grid shows the row it was on and never
     // another one.
+    // A name as long as the system allows (255 bytes), of letters beyond ASCII, is saved
+    // under that name with nothing else left beside it: the temporary file, whose name is
+    // longer for a writer that names its own, must fit as well.
+    void longestFileName_data() { addKinds(); }
+    void longestFileName()
+    {
+        QFETCH(ExportKind, kind);
+        Fixture f(m_stations);
+        const QByteArray suffix = '.' + extension(kind).toUtf8();
+        QByteArray name;
+        while (name.size() + 3 + suffix.size() <= 255)
+            name += "\xE5\xA0\xB1"; // a CJK letter, three bytes
+        name += QByteArray(255 - name.size() - suffix.size(), 'x') + suffix;
+        QCOMPARE(name.size(), 255);
+        const QString path = out(QString::fromUtf8(name));
+        f.window.dialog.inner.answer = path;
+
+        QVERIFY2(f.exporter.ExportSelection(kind), qPrintable(f.window.sink.errors.join('\n')));
+        QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+        QVERIFY(QFileInfo(path).size() > 100);
+        QStringList expected{QFileInfo(path).fileName()};
+        if (kind == ExportKind::Html)
+            expected += reportAssetNames() << HtmlReportWriter::feedName(path);
+        expected.sort();
+        QCOMPARE(listing(m_out->path()), expected);
+    }
+
+    // A name that is a symbolic link stays one: the file it leads to, in another folder,
+    // takes the new content, whether it exists or not yet.
+    void exportThroughALink_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::addColumn<bool>("targetExists");
+        for (ExportKind kind : AllKinds) {
+            const QByteArray k = extension(kind).toLatin1();
+            QTest::addRow("%s", k.constData()) << kind << true;
+            QTest::addRow("%s, link to a new file", k.constData()) << kind << false;
+        }
+    }
+    void exportThroughALink()
+    {
+        QFETCH(ExportKind, kind);
+        QFETCH(bool, targetExists);
+        Fixture f(m_stations);
+        QVERIFY(QDir().mkpath(out(QStringLiteral("elsewhere"))));
+        const QString target = out(QStringLiteral("elsewhere/target.") + extension(kind));
+        if (targetExists) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const QString link = out(QStringLiteral("link.") + extension(kind));
+        QVERIFY(QFile::link(QStringLiteral("elsewhere/target.") + extension(kind), link));
+        f.window.dialog.inner.answer = link;
+
+        QVERIFY(f.exporter.ExportSelection(kind));
+        QCOMPARE(f.window.panels[3], link + QStringLiteral(" saved"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        QVERIFY(content.size() > 100);
+        QVERIFY(content != "old");
+        QStringList expected{QStringLiteral("elsewhere"), QFileInfo(link).fileName()};
+        if (kind == ExportKind::Html)
+            expected += reportAssetNames() << QStringLiteral("link.rss");
+        expected.sort();
+        QCOMPARE(listing(m_out->path()), expected);
+        QCOMPARE(listing(out(QStringLiteral("elsewhere"))),
+                 QStringList{QFileInfo(target).fileName()});
+    }
+
     void recordPositionKept_data() { addKinds(); }
     void recordPositionKept()
     {
@@ -753,6 +829,42 @@ private slots:
         QCOMPARE(plain.window.note, QString());
     }
 
+    // The formats that hold every character (GeoJSON, CSV, the GeoPackage, the workbook)
+    // keep the controls that XML cannot hold, and write only bytes that are not UTF-8 as
+    // U+FFFD; the status bar tells how many values.
+    void utf8FilesTellOfChangedValues_data()
+    {
+        QTest::addColumn<ExportKind>("kind");
+        QTest::newRow("geojson") << ExportKind::GeoJson;
+        QTest::newRow("gpkg") << ExportKind::GeoPackage;
+        QTest::newRow("csv") << ExportKind::Csv;
+        QTest::newRow("xls") << ExportKind::Xls;
+    }
+    void utf8FilesTellOfChangedValues()
+    {
+        QFETCH(ExportKind, kind);
+        const QString database = m_dir.filePath(QStringLiteral("notutf8.db"));
+        if (!QFile::exists(database)) {
+            const QString t = QStringLiteral("all data");
+            create(database,
+                   {QStringLiteral("CREATE TABLE \"all data\" ") + stationColumns(),
+                    station(t, QStringLiteral("1-1-101"), QStringLiteral("A"), QStringLiteral("B"),
+                            100),
+                    station(t, QStringLiteral("1-1-102"), QStringLiteral("A"), QStringLiteral("B"),
+                            200),
+                    QStringLiteral("UPDATE \"all data\" SET si_location = 'bell' || char(7), "
+                                   "si_street_name = CAST(x'41ff42' AS TEXT) WHERE "
+                                   "si_station_num = '1-1-102'")});
+        }
+        Fixture f(database);
+        const QString path = out(QStringLiteral("notutf8.") + extension(kind));
+        f.window.dialog.inner.answer = path;
+        QVERIFY(f.exporter.ExportSelection(kind));
+        QCOMPARE(f.window.panels[3], path + QStringLiteral(" saved"));
+        QCOMPARE(f.window.note, QStringLiteral("1 value held characters that the file cannot "
+                                               "hold; they were written as \uFFFD."));
+    }
+
     // A selection still being read when the file is chosen is read to its end under the
     // progress window, its bar busy as the count is not known; every row is written.
     // Cancelled while reading, nothing is written and the reading goes on in the
@@ -825,6 +937,9 @@ private slots:
                                                                << "read-only";
             QTest::addRow("%s, folder in the way", k.constData()) << kind << "folder"
                                                                   << "folder";
+            // A pipe stands for a device too: the name is no file to replace.
+            QTest::addRow("%s, pipe in the way", k.constData()) << kind << "pipe"
+                                                                << "a device, a pipe or a socket";
             // The GeoPackage is made by SQLite in a temporary file, and SQLite names no
             // more than a failed write.
             QTest::addRow("%s, full disk", k.constData())
@@ -843,6 +958,12 @@ private slots:
         QTest::newRow("html, folder in the way of the feed")
             << ExportKind::Html << "feed-blocked"
             << "feed-blocked.rss: Filename refers to a directory";
+        QTest::newRow("html, pipe in the way")
+            << ExportKind::Html << "pipe"
+            << "pipe.html: the name belongs to a device, a pipe or a socket";
+        QTest::newRow("html, pipe in the way of the feed")
+            << ExportKind::Html << "feed-pipe"
+            << "feed-pipe.rss: the name belongs to a device, a pipe or a socket";
         QTest::newRow("html, full disk") << ExportKind::Html << "full"
                                          << "File too large";
     }
@@ -853,8 +974,16 @@ private slots:
         QFETCH(QString, reason);
         Fixture f(m_stations);
         const QString path = out(target + QLatin1Char('.') + extension(kind));
+        // A name of a pipe is written to the pipe, or replaced by a file, at the reader's
+        // peril; it is left alone.
+        const QString pipe = target == QLatin1String("feed-pipe")
+                                 ? out(target + QStringLiteral(".rss"))
+                             : target == QLatin1String("pipe") ? path
+                                                               : QString();
         if (target == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
+        } else if (!pipe.isEmpty()) {
+            QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
         } else if (target != QLatin1String("missing/out")) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -903,6 +1032,11 @@ private slots:
                     after.removeOne(name);
         }
         QCOMPARE(after, before);
+        if (!pipe.isEmpty()) {
+            struct stat status;
+            QCOMPARE(lstat(QFile::encodeName(pipe).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
         if (QFileInfo(path).isFile()) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::ReadOnly));

@@ -295,29 +295,49 @@ private slots:
     // of the container's header can describe. The progress counts every record of both
     // passes, over both sheets, one at a time.
     // A value beyond the floating-point range, which the database keeps as an infinity,
-    // cannot be a number cell: it reads back as the text the grid shows.
+    // cannot be a number cell: it reads back as the text the grid shows. So does a whole
+    // number beyond 2^53, which a number cell, a double, would round to a neighbour.
+    void numbersBeyondTheRangeReadBackAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QJsonValue>("cell");
+        const int mp = StationField::column(StationField::MilePost);
+        const int lat = StationField::column(StationField::Latitude);
+        const int aadt = StationField::column(StationField::Aadt);
+        QTest::newRow("mile post beyond the range") << "SI_MP=1e999" << mp << QJsonValue("inf");
+        QTest::newRow("latitude below the range") << "SI_LAT=-1e999" << lat << QJsonValue("-inf");
+        QTest::newRow("ordinary AADT") << "AADT=500" << aadt << QJsonValue(500);
+        QTest::newRow("AADT of 2^53, still exact")
+            << "AADT=9007199254740992" << aadt << QJsonValue(9007199254740992.0);
+        QTest::newRow("AADT of 2^53 + 1")
+            << "AADT=9007199254740993" << aadt << QJsonValue("9007199254740993");
+        QTest::newRow("largest AADT")
+            << "AADT=9223372036854775807" << aadt << QJsonValue("9223372036854775807");
+        QTest::newRow("smallest AADT")
+            << "AADT=-9223372036854775807-1" << aadt << QJsonValue("-9223372036854775808");
+    }
     void numbersBeyondTheRangeReadBackAsTheGridShowsThem()
     {
+        QFETCH(QString, assignment);
+        QFETCH(int, field);
+        QFETCH(QJsonValue, cell);
         StationData data;
         const QString t = QStringLiteral("all data");
         load(data, {station(t, QStringLiteral("1-1-101"), QStringLiteral("Bramton"),
                             QStringLiteral("Town"), 500),
-                    QStringLiteral("UPDATE \"all data\" SET SI_MP=1e999, SI_LAT=-1e999")});
+                    QStringLiteral("UPDATE \"all data\" SET ") + assignment});
         const ResultSet& rs = data.resultSet();
-        const int mp = StationField::column(StationField::MilePost);
-        const int lat = StationField::column(StationField::Latitude);
-        QCOMPARE(rs.text(0, mp), QStringLiteral("inf"));
-        QCOMPARE(rs.text(0, lat), QStringLiteral("-inf"));
+        if (cell.isString())
+            QCOMPARE(rs.text(0, field), cell.toString());
         const QJsonArray rows = readXlsBack(write(
             rs, gridColumns(),
-            QStringLiteral("infinite.xls")))[QStringLiteral("sheets")][0][QStringLiteral("rows")]
+            QStringLiteral("beyond.xls")))[QStringLiteral("sheets")][0][QStringLiteral("rows")]
                                     .toArray();
         QCOMPARE(rows.size(), 3);
         const QJsonArray record = rows.at(1).toArray();
-        QCOMPARE(record.at(gridColumns().indexOf(mp)), QJsonValue(QStringLiteral("inf")));
-        QCOMPARE(record.at(gridColumns().indexOf(lat)), QJsonValue(QStringLiteral("-inf")));
-        QCOMPARE(record.at(gridColumns().indexOf(StationField::column(StationField::Aadt))),
-                 QJsonValue(500));
+        QCOMPARE(record.at(gridColumns().indexOf(field)), cell);
+        QCOMPARE(record.at(0), QJsonValue("1-1-101"));
     }
 
     void longSelectionContinuesOnAnotherSheet()

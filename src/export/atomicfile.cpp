@@ -11,6 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
+QString notAFileReason()
+{
+    return QStringLiteral("the name belongs to a device, a pipe or a socket, not a file");
+}
+
 namespace {
 
 // Raises StradexError when the file at path cannot be written.
@@ -22,6 +27,9 @@ void checkTarget(const QString& path)
         throw StradexError(QStringLiteral("the folder \"%1\" does not exist").arg(folder));
     if (target.isDir())
         throw StradexError(QStringLiteral("a folder of that name exists"));
+    // A device or a pipe would not be written but replaced by a file of that name.
+    if (target.exists() && !target.isFile())
+        throw StradexError(notAFileReason());
     // The owner's write permission, not the process's: a file marked read-only is left
     // alone even by a user whom the system would let replace it.
     if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
@@ -44,18 +52,31 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
         throw StradexError(file.errorString());
 }
 
+QString linkedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+}
+
 void makeFileAtomically(const QString& path,
                         const std::function<void(const QString& temporary)>& make)
 {
     checkTarget(path);
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // Renaming over a link would replace the link, not the file it leads to.
+    const QString target = linkedFile(path);
+    // A short name of its own: the target's name with a suffix would be too long for a
+    // target whose name is as long as the system allows.
+    QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.stradex-XXXXXX"));
     if (!file.open())
         throw StradexError(file.errorString());
     file.close();
     make(file.fileName());
     // Renaming over the target replaces it in one step.
     if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
+                    QFile::encodeName(target).constData()) != 0)
         throw StradexError(QString::fromLocal8Bit(std::strerror(errno)));
     file.setAutoRemove(false);
 }

@@ -6,6 +6,7 @@
 
 void CsvWriter::write(QIODevice& device) const
 {
+    m_cleaner = {};
     OutputBuffer out(device);
     out.append("\xEF\xBB\xBF");
     writeHeader(out);
@@ -49,7 +50,7 @@ void CsvWriter::writeValue(OutputBuffer& out, int row, int column) const
         appendNumber(out, m_rows.real(row, column));
         break;
     case FieldType::Text:
-        writeText(out, m_rows.utf8(row, column));
+        writeText(out, m_cleaner.clean(m_rows.utf8(row, column)));
         break;
     case FieldType::Blob:
         out.append(blobText(m_rows.utf8(row, column)));

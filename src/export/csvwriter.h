@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/escaping.h"
 #include "export/exportprogress.h"
 
 #include <QByteArrayView>
@@ -13,7 +14,7 @@ class ResultSet;
 // row of the result's column names; one line a record in the set's order, lines ending in
 // CR LF. Numbers are written with a point and without digit grouping; a text is quoted
 // when it holds a comma, a double quote or a line end, its double quotes doubled; NULL is
-// an empty field.
+// an empty field. Bytes of a text that are not UTF-8 are written as U+FFFD.
 class CsvWriter final
 {
 public:
@@ -29,6 +30,10 @@ public:
     // progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
+    // The values of the latest write that held bytes that are not UTF-8, written with
+    // U+FFFD in their place.
+    int changedValues() const { return m_cleaner.changedValues(); }
+
 private:
     void writeHeader(OutputBuffer& out) const;
     void writeRecord(OutputBuffer& out, int row) const;
@@ -37,4 +42,5 @@ private:
 
     const ResultSet& m_rows;
     ExportProgress m_progress;
+    mutable Utf8TextCleaner m_cleaner;
 };

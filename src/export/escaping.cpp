@@ -120,6 +120,20 @@ template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView te
 
 } // namespace
 
+QByteArrayView Utf8TextCleaner::clean(QByteArrayView utf8)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        return utf8;
+    // Bytes that are not UTF-8 are decoded as U+FFFD, so the text changed when it does
+    // not encode back to the same bytes.
+    QByteArray text = QString::fromUtf8(utf8).toUtf8();
+    if (text == utf8)
+        return utf8;
+    ++m_changed;
+    m_copy = std::move(text);
+    return m_copy;
+}
+
 QByteArrayView XmlTextCleaner::clean(QByteArrayView utf8)
 {
     const auto plain = [](char c) {

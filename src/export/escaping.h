@@ -29,6 +29,24 @@ private:
     int m_changed = 0;
 };
 
+// Makes values fit for a file of UTF-8 text that carries every character, as GeoJSON, CSV
+// and a GeoPackage's texts are: a value that holds bytes that are not UTF-8 (an encoded
+// lone surrogate among them) is written with U+FFFD in place of each; the cleaner counts
+// the values it changed.
+class Utf8TextCleaner final
+{
+public:
+    // The value as the file may hold it: the value itself when it fits, or a cleaned copy
+    // that is valid until the next call.
+    QByteArrayView clean(QByteArrayView utf8);
+    // The values changed so far.
+    int changedValues() const { return m_changed; }
+
+private:
+    QByteArray m_copy;
+    int m_changed = 0;
+};
+
 // An XML attribute value that a reader gives back unchanged, as the data packet writes
 // them: & < > " ' become entities, the backslash &#092;, and every character below a
 // blank a numeric reference (&#000; to &#031;), since a reader would turn a literal tab

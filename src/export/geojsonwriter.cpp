@@ -19,6 +19,7 @@ GeoJsonWriter::GeoJsonWriter(const ResultSet& rows)
 
 void GeoJsonWriter::write(QIODevice& device) const
 {
+    m_cleaner = {};
     OutputBuffer out(device);
     out.append("{\"type\":\"FeatureCollection\",\"features\":[");
     const int records = m_rows.recordCount();
@@ -88,7 +89,7 @@ void GeoJsonWriter::writeValue(OutputBuffer& out, int row, int column) const
     }
     case FieldType::Text:
         m_scratch.resize(0);
-        appendJsonString(m_scratch, m_rows.utf8(row, column));
+        appendJsonString(m_scratch, m_cleaner.clean(m_rows.utf8(row, column)));
         break;
     case FieldType::Blob:
         m_scratch.resize(0);

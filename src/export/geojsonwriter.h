@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/escaping.h"
 #include "export/exportprogress.h"
 
 #include <QByteArray>
@@ -14,7 +15,8 @@ class ResultSet;
 // Feature a record in the set's order. A feature's geometry is the station's Point,
 // longitude before latitude in degrees of WGS 84, or null for a station without both; its
 // properties hold every field under the result's column name, numbers as JSON numbers,
-// texts as strings, and null for NULL and for an empty text.
+// texts as strings, and null for NULL and for an empty text. JSON is UTF-8: bytes of a text
+// that are not are written as U+FFFD.
 class GeoJsonWriter final
 {
 public:
@@ -27,6 +29,10 @@ public:
     // progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
+    // The values of the latest write that held bytes that are not UTF-8, written with
+    // U+FFFD in their place.
+    int changedValues() const { return m_cleaner.changedValues(); }
+
 private:
     void writeFeature(OutputBuffer& out, int row) const;
     void writeGeometry(OutputBuffer& out, int row) const;
@@ -37,4 +43,5 @@ private:
     ExportProgress m_progress;
     QList<QByteArray> m_keys; // "name": for every column
     mutable QByteArray m_scratch;
+    mutable Utf8TextCleaner m_cleaner;
 };

@@ -136,6 +136,7 @@ GeoPackageWriter::PointBlob GeoPackageWriter::pointBlob(double x, double y)
 
 void GeoPackageWriter::write(const QString& path) const
 {
+    m_cleaner = {};
     Database db;
     db.create(path);
     // A new file that nobody reads before it is finished: no journal and no locks; the
@@ -195,6 +196,7 @@ void GeoPackageWriter::writeFeature(TableWriter& table, int row, Extent& extent)
     for (int c = 0; c < m_rows.fieldCount(); ++c)
         writeValue(table, row, c);
     table.insertRow();
+    m_cleanedTexts.clear();
 }
 
 void GeoPackageWriter::writeValue(TableWriter& table, int row, int column) const
@@ -212,7 +214,12 @@ void GeoPackageWriter::writeValue(TableWriter& table, int row, int column) const
         table.setReal(parameter, m_rows.real(row, column));
         break;
     case FieldType::Text: {
-        const QByteArrayView text = m_rows.utf8(row, column);
+        const QByteArrayView stored = m_rows.utf8(row, column);
+        QByteArrayView text = m_cleaner.clean(stored);
+        // The statement reads the texts when the row is inserted: a cleaned copy is kept
+        // until then.
+        if (text.data() != stored.data())
+            text = m_cleanedTexts.emplace_back(text.toByteArray());
         table.setText(parameter, text.data(), text.size());
         break;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "export/escaping.h"
 #include "export/exportprogress.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <deque>
 
 class Database;
 class ResultSet;
@@ -18,7 +20,8 @@ struct StationPoint;
 // set's order. A feature's geometry is the station's point in WGS 84 (EPSG:4326) as a
 // GeoPackage binary, or NULL for a station without both coordinates; its columns are the
 // result's fields under their names, typed TEXT, INTEGER or REAL, with NULL for NULL
-// and for an empty text.
+// and for an empty text. Its texts are UTF-8: bytes of a text that are not are written as
+// U+FFFD.
 //
 // SQLite writes files of its own, so the writer is given a path rather than a device;
 // makeFileAtomically() gives it a temporary one beside the target.
@@ -51,6 +54,10 @@ public:
     // the user has cancelled; the file is then unfinished.
     void write(const QString& path) const;
 
+    // The values of the latest write that held bytes that are not UTF-8, written with
+    // U+FFFD in their place.
+    int changedValues() const { return m_cleaner.changedValues(); }
+
 private:
     struct Extent;
 
@@ -62,4 +69,6 @@ private:
 
     const ResultSet& m_rows;
     ExportProgress m_progress;
+    mutable Utf8TextCleaner m_cleaner;
+    mutable std::deque<QByteArray> m_cleanedTexts; // of the row being written
 };

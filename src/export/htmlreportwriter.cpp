@@ -1,6 +1,7 @@
 #include "export/htmlreportwriter.h"
 
 #include "data/cursor.h"
+#include "export/atomicfile.h"
 #include "export/escaping.h"
 #include "export/outputbuffer.h"
 #include "export/reportassets.h"
@@ -44,9 +45,22 @@ struct UnquotedAddress
     QByteArrayView text;
 };
 
+// A file name as a relative address in a double-quoted attribute of the page: the
+// characters that would make part of it a query, a fragment, an escape or a scheme are
+// percent-encoded, the rest escaped.
+struct FileAddress
+{
+    QByteArrayView text;
+};
+
 bool splitsQueryValue(char c)
 {
     return c == '%' || c == '&' || c == '#';
+}
+
+bool reservedInFileAddress(char c)
+{
+    return c == '%' || c == '#' || c == '?' || c == ':';
 }
 
 bool endsUnquotedValue(char c)
@@ -93,6 +107,12 @@ public:
     {
         return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
             appendPercentEncoded(out, text, splitsQueryValue);
+        });
+    }
+    Output& operator<<(FileAddress piece)
+    {
+        return escaped(piece.text, [](QByteArray& out, QByteArrayView text) {
+            appendPercentEncoded(out, text, reservedInFileAddress);
         });
     }
     Output& operator<<(UnquotedAddress piece)
@@ -250,7 +270,7 @@ void writeHead(Output& page, const QString& headTemplate, const QString& feedNam
 {
     for (const QString& line : headTemplate.split(QRegularExpression(QStringLiteral("\r\n|\n"))))
         page << line.toUtf8() << Eol;
-    page << R"(<link id="gallery" rel="alternate" href=")" << Escaped{feedName.toUtf8()}
+    page << R"(<link id="gallery" rel="alternate" href=")" << FileAddress{feedName.toUtf8()}
          << R"(" type="application/rss+xml">)" << Eol;
     page.lines({"</head>", R"~(<body onunload="GUnload()">)~", R"(<div id="main">)"});
 }
@@ -483,6 +503,11 @@ void openFile(QSaveFile& file)
         throw StradexError(QStringLiteral("Can't create the file %1: the file is read-only")
                                .arg(QDir::toNativeSeparators(file.fileName())));
     }
+    // A device or a pipe would be replaced by the file.
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        throw StradexError(QStringLiteral("Can't create the file %1: %2")
+                               .arg(QDir::toNativeSeparators(file.fileName()), notAFileReason()));
+    }
     // Unbuffered: the text comes in large blocks, and a short write fails at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fileFailed(file);
@@ -502,7 +527,9 @@ QString asideName(const QString& path)
 // old report steps aside while the two are committed, and comes back when either fails.
 void commitTogether(QSaveFile& report, QSaveFile& feed, const HtmlReportWriter::FileCommit& commit)
 {
-    const QString path = report.fileName();
+    // A report written through a symbolic link replaces the file that the link leads to,
+    // and that file steps aside, not the link.
+    const QString path = linkedFile(report.fileName());
     QString aside;
     if (QFileInfo::exists(path)) {
         aside = asideName(path);

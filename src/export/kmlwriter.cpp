@@ -7,6 +7,8 @@
 #include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 
+#include <limits>
+
 namespace {
 
 // The picture of a station: a round dot that the style's colour tints.
@@ -19,11 +21,29 @@ double iconScale(int radius)
     return radius * 2 / 16.0;
 }
 
-const char* schemaType(FieldType type)
+// The schema type of a column of whole numbers: KML's "int" holds 32 bits, and a double
+// every whole number up to 2^53; beyond that the numbers are kept as their text.
+const char* wholeNumberType(const ResultSet& rows, int column)
 {
-    switch (type) {
+    constexpr qint64 LargestExactWhole = qint64(1) << 53;
+    const char* type = "int";
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        if (rows.isNull(r, column))
+            continue;
+        const qint64 v = rows.integer(r, column);
+        if (v < -LargestExactWhole || v > LargestExactWhole)
+            return "string";
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            type = "double";
+    }
+    return type;
+}
+
+const char* schemaType(const ResultSet& rows, int column)
+{
+    switch (rows.field(column).type) {
     case FieldType::Integer:
-        return "int";
+        return wholeNumberType(rows, column);
     case FieldType::Float:
         return "double";
     case FieldType::Text:
@@ -100,8 +120,7 @@ void KmlWriter::writeSchema(OutputBuffer& out) const
     for (int c = 0; c < m_rows.fieldCount(); ++c) {
         QByteArray name;
         appendXmlContentEscaped(name, m_rows.field(c).name.toUtf8());
-        out.append("<SimpleField name=\"" + name + "\" type=\"" + schemaType(m_rows.field(c).type) +
-                   "\"/>\n");
+        out.append("<SimpleField name=\"" + name + "\" type=\"" + schemaType(m_rows, c) + "\"/>\n");
     }
     out.append("</Schema>\n");
 }

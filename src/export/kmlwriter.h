@@ -17,7 +17,8 @@ struct AadtClass;
 
 // Writes the whole result set as KML 2.2, UTF-8: a Document with one Style for each AADT
 // class of the map's legend (its colour, a dot sized as on the map), a Schema that types
-// every field, and one Placemark a record in the set's order. A placemark is named by
+// every field (whole numbers as "int" while they fit its 32 bits), and one Placemark a
+// record in the set's order. A placemark is named by
 // the station number, describes the station in HTML with a line for every field that has
 // a value, takes the style of its AADT's class, holds every field that has a value in
 // its ExtendedData, and lies at the station's Point (a station without both coordinates

@@ -249,8 +249,7 @@ int SelectionExporter::write(ExportKind kind, const QString& path, const ExportP
     case ExportKind::Xml:
         return writeRows<XmlPacketWriter>(m_host.resultSet(), path, progress);
     case ExportKind::Xls:
-        writeXlsSheet(path, progress);
-        return 0;
+        return writeXlsSheet(path, progress);
     case ExportKind::Html:
         return writeHtmlReport(path, progress);
     case ExportKind::GeoJson:
@@ -261,7 +260,7 @@ int SelectionExporter::write(ExportKind kind, const QString& path, const ExportP
         GeoPackageWriter writer(m_host.resultSet());
         writer.setProgress(progress);
         makeFileAtomically(path, [&writer](const QString& temporary) { writer.write(temporary); });
-        break;
+        return writer.changedValues();
     }
     case ExportKind::Csv:
         return writeRows<CsvWriter>(m_host.resultSet(), path, progress);
@@ -269,7 +268,7 @@ int SelectionExporter::write(ExportKind kind, const QString& path, const ExportP
     return 0;
 }
 
-void SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress& progress)
+int SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress& progress)
 {
     XlsWriter writer(m_host.resultSet());
     writer.setProgress(progress);
@@ -278,6 +277,7 @@ void SelectionExporter::writeXlsSheet(const QString& path, const ExportProgress&
     writer.setAuthor(QString::fromLatin1(AuthorName));
     writer.setSheetName(QStringLiteral("Stations"));
     writeFileAtomically(path, [&writer](QIODevice& device) { writer.write(device); });
+    return writer.changedValues();
 }
 
 int SelectionExporter::writeHtmlReport(const QString& path, const ExportProgress& progress)

@@ -57,7 +57,7 @@ private:
     // of their bytes or characters.
     int write(ExportKind kind, const QString& path, const ExportProgress& progress);
     // The workbook: the file at path.
-    void writeXlsSheet(const QString& path, const ExportProgress& progress);
+    int writeXlsSheet(const QString& path, const ExportProgress& progress);
     // The report page at path, its gallery feed beside it (HtmlReportWriter::feedName)
     // and the report assets that its folder lacks.
     int writeHtmlReport(const QString& path, const ExportProgress& progress);

@@ -2,6 +2,7 @@
 
 #include "data/resultset.h"
 #include "export/compoundfilewriter.h"
+#include "export/escaping.h"
 #include "export/outputbuffer.h"
 #include "platform/stradexerror.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -179,6 +181,20 @@ QByteArrayView nonFiniteText(double v)
     if (std::isnan(v))
         return "nan";
     return v < 0 ? "-inf" : "inf";
+}
+
+// A number cell holds a double, which holds every whole number up to 2^53 exactly; a
+// larger one would read back as a neighbour, and is written as the grid's text instead.
+constexpr qint64 LargestExactWhole = qint64(1) << 53;
+
+// Whether the field's value can be a number cell that reads back as the value.
+bool fitsNumberCell(const ResultSet& rows, int record, int column)
+{
+    if (rows.field(column).type == FieldType::Integer) {
+        const qint64 v = rows.integer(record, column);
+        return v >= -LargestExactWhole && v <= LargestExactWhole;
+    }
+    return std::isfinite(rows.real(record, column));
 }
 
 // A text as a key of the shared-string index, with its hash, which the index compares
@@ -525,6 +541,8 @@ public:
     WorkbookWriter(const ResultSet& rows, const QList<int>& columns, const QStringList& footer,
                    const ExportProgress& progress);
     void write(QIODevice& device, const QString& author, const QString& sheetName);
+    // The values written with U+FFFD for bytes that are not UTF-8.
+    int changedValues() const { return m_cleaner.changedValues(); }
 
 private:
     void measureSheet(Sheet& sheet);
@@ -536,6 +554,8 @@ private:
     void writeCaptionRow(OutputBuffer& out) const;
     void writeRecordRow(OutputBuffer& out, int record, int row);
     void writeFooter(OutputBuffer& out, int firstRow) const;
+    // The text cell of a number that cannot be a number cell.
+    QByteArrayView numberText(int record, int column);
 
     const ResultSet& m_rows;
     const ExportProgress& m_progress;
@@ -551,6 +571,10 @@ private:
     // cells written so far.
     QList<int> m_textCells;
     qsizetype m_textCellsWritten = 0;
+    // The texts made for text cells (whole numbers, cleaned values), kept for the shared
+    // strings.
+    std::deque<QByteArray> m_madeTexts;
+    Utf8TextCleaner m_cleaner;
 };
 
 WorkbookWriter::WorkbookWriter(const ResultSet& rows, const QList<int>& columns,
@@ -621,16 +645,19 @@ qint64 WorkbookWriter::measureRecord(int record)
         if (m_rows.isNull(record, c))
             continue;
         int& width = m_widths[i];
-        const bool number = m_numeric[i] && std::isfinite(m_rows.real(record, c));
+        const bool number = m_numeric[i] && fitsNumberCell(m_rows, record, c);
         if (number) {
             width = std::max(width, numberWidth(m_rows.real(record, c)));
             bytes += NumberBytes;
             continue;
         }
-        const QByteArrayView text =
-            m_numeric[i] ? nonFiniteText(m_rows.real(record, c)) : m_rows.utf8(record, c);
+        QByteArrayView text = m_numeric[i] ? numberText(record, c) : m_rows.utf8(record, c);
         if (text.isEmpty())
             continue;
+        // Bytes that are not UTF-8 show as U+FFFD; such values are counted.
+        const QByteArrayView cleaned = m_cleaner.clean(text);
+        if (cleaned.data() != text.data())
+            text = m_madeTexts.emplace_back(cleaned.toByteArray());
         m_textCells.append(m_strings.add(text));
         // A text no longer in bytes than the width is no wider in characters.
         if (text.size() > width)
@@ -718,7 +745,7 @@ void WorkbookWriter::writeRecordRow(OutputBuffer& out, int record, int row)
         const int c = m_columns[i];
         if (m_rows.isNull(record, c))
             continue;
-        if (m_numeric[i] && std::isfinite(m_rows.real(record, c)))
+        if (m_numeric[i] && fitsNumberCell(m_rows, record, c))
             out.append(numberRecord(row, i, m_rows.real(record, c)).view());
         else if (m_numeric[i] || !m_rows.utf8(record, c).isEmpty())
             out.append(labelRecord(row, i, CellXf, m_textCells[m_textCellsWritten++]).view());
@@ -732,6 +759,13 @@ void WorkbookWriter::writeFooter(OutputBuffer& out, int firstRow) const
         if (!m_footer[f].isEmpty())
             out.append(labelRecord(firstRow + f, 0, CellXf, m_strings.indexOf(m_footer[f])).view());
     }
+}
+
+QByteArrayView WorkbookWriter::numberText(int record, int column)
+{
+    if (m_rows.field(column).type != FieldType::Integer)
+        return nonFiniteText(m_rows.real(record, column));
+    return m_madeTexts.emplace_back(QByteArray::number(m_rows.integer(record, column)));
 }
 
 // The chosen columns that the rows have, all columns when none is chosen.
@@ -765,5 +799,7 @@ void XlsWriter::write(QIODevice& device) const
                                .arg(columns.size()));
     if (m_footer.size() >= MaxRowsPerSheet - 1)
         throw StradexError(QStringLiteral("the footer is longer than a sheet"));
-    WorkbookWriter(m_rows, columns, m_footer, m_progress).write(device, m_author, m_sheetName);
+    WorkbookWriter workbook(m_rows, columns, m_footer, m_progress);
+    workbook.write(device, m_author, m_sheetName);
+    m_changedValues = workbook.changedValues();
 }

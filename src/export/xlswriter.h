@@ -12,7 +12,9 @@ class ResultSet;
 // Writes result-set rows as an Excel 97-2003 workbook (.xls: BIFF8 records in an OLE2
 // compound document): a bold caption row with the field names of the chosen columns,
 // one row per record with numbers as number cells and texts as text cells (a number
-// beyond the floating-point range as the text the grid shows), then the footer lines. Column widths
+// beyond the floating-point range, or a whole number beyond 2^53 that a number cell would
+// round, as the text the grid shows; bytes of a text that are not UTF-8 as U+FFFD), then
+// the footer lines. Column widths
 // fit the content. A sheet holds at most 65,536 rows; longer selections continue on further sheets,
 // each with its own caption row.
 class XlsWriter final
@@ -38,6 +40,10 @@ public:
     // ExportCancelled when the progress answers that the user has cancelled.
     void write(QIODevice& device) const;
 
+    // The values of the latest write that held bytes that are not UTF-8, written with
+    // U+FFFD in their place.
+    int changedValues() const { return m_changedValues; }
+
 private:
     const ResultSet& m_rows;
     QList<int> m_columns;
@@ -45,4 +51,5 @@ private:
     QString m_author;
     QString m_sheetName = QStringLiteral("Sheet1");
     ExportProgress m_progress;
+    mutable int m_changedValues = 0;
 };
