@@ -60,6 +60,12 @@ private slots:
         QTest::newRow("line break in quotes counts lines")
             << QByteArray("a,b\n\"one\ntwo\",2\n3,4\n")
             << QStringList{"1:a|b", "2:one\ntwo|2", "4:3|4"};
+        QTest::newRow("CR LF line break in quotes counts one line")
+            << QByteArray("a,b\r\n\"one\r\ntwo\",2\r\n3,4\r\n")
+            << QStringList{"1:a|b", "2:one\r\ntwo|2", "4:3|4"};
+        QTest::newRow("CR line ends, and a CR line break in quotes")
+            << QByteArray("a,b\r\"one\rtwo\",2\r3,4\r")
+            << QStringList{"1:a|b", "2:one\rtwo|2", "4:3|4"};
         QTest::newRow("blank lines skipped, counted")
             << QByteArray("a,b\n\n\r\n1,2\n\n") << QStringList{"1:a|b", "4:1|2"};
         QTest::newRow("empty values, blanks kept")

@@ -200,8 +200,15 @@ CsvReader::Parse CsvReader::parse()
                     }
                     break;
                 }
-                if (c == '\n')
+                // A line break inside the value: LF, CR LF (counted at its LF) or CR alone.
+                if (c == '\r') {
+                    if (p + 1 == m_end && !m_eof)
+                        return Parse::NeedMore;
+                    if (p + 1 == m_end || base[p + 1] != '\n')
+                        ++line;
+                } else if (c == '\n') {
                     ++line;
+                }
                 highBytes |= (static_cast<unsigned char>(c) & 0x80) != 0;
                 ++p;
             }
