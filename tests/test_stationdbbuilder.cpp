@@ -135,6 +135,7 @@ const QList<Fault> kFaults = {
     {"aadt 2009", 1000, Street, "MAIN\nST", "line-break", true},
     {"aadt 2007", 19, Images, "a-07,my photo-07", "image-name-blank", true},
     {"aadt 2007", 20, Images, "a-07,b-07.jpg", "image-name-extension", true},
+    {"aadt 2007", 21, Images, "a-07,,b-07", "image-name-empty", true},
     // Stations counted in one year alone, so that no other year's position is compared.
     {"aadt 2007", 47, Lat, "+2", "far-from-county", false},
     {"aadt 2009", 31, Aadt, "*3", "aadt-change", false},

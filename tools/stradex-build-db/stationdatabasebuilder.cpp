@@ -64,6 +64,7 @@ const QList<StationDatabaseBuilder::Rule> kRules = {
     {"line-break", Severity::Error, "a value with a line break"},
     {"image-name-blank", Severity::Error, "an image name with a blank"},
     {"image-name-extension", Severity::Error, "an image name with a file extension"},
+    {"image-name-empty", Severity::Error, "an empty image name"},
     {"far-from-county", Severity::Warning,
      "a station farther from the median position of its county's stations than the "
      "distance allowed"},
@@ -715,11 +716,19 @@ void Build::readTable(const TableFile& t, TableWriter& table, TableWriter* all,
                                    (longitude ? QString() : degreesHint(v[Longitude])));
 
         if (!v[ImageNames].empty()) {
-            bool blank = false, extension = false;
+            bool blank = false, extension = false, empty = false;
             std::string_view rest = v[ImageNames];
             for (;;) {
                 const std::size_t comma = rest.find(',');
                 const std::string_view name = rest.substr(0, comma);
+                // The program takes such a name for a photo, which it then cannot find.
+                if (!empty && name.empty()) {
+                    empty = true;
+                    error("image-name-empty",
+                          QStringLiteral("the image names \"%1\" hold an empty one (a comma at "
+                                         "the start or the end, or two in a row)")
+                              .arg(text(v[ImageNames])));
+                }
                 if (!blank && name.find_first_of(" \t") != std::string_view::npos) {
                     blank = true;
                     error("image-name-blank",
