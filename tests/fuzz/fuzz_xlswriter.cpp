@@ -32,8 +32,14 @@ QJsonValue expectedCell(const ResultSet& rs, int row, int column)
     if (rs.isNull(row, column))
         return QJsonValue::Null;
     switch (rs.field(column).type) {
-    case FieldType::Integer:
+    case FieldType::Integer: {
+        // A number cell holds a double; a whole number it cannot hold exactly shows as
+        // the grid's text.
+        const qint64 v = rs.integer(row, column);
+        if (v < -(qint64(1) << 53) || v > (qint64(1) << 53))
+            return rs.text(row, column);
         return rs.real(row, column);
+    }
     case FieldType::Float:
         // A number cell holds a finite number; an infinity shows as the grid's text.
         if (!std::isfinite(rs.real(row, column)))
