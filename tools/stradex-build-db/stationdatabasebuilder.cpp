@@ -842,7 +842,8 @@ void Build::checkPositions(const TableFile& t)
         if (r.county >= 0 && !std::isnan(r.latitude))
             positions[r.county].push_back({r.latitude, r.longitude});
     std::unordered_map<int, std::pair<double, double>> medians;
-    for (auto& [county, p] : positions) {
+    for (auto& entry : positions) {
+        std::vector<std::pair<double, double>>& p = entry.second;
         if (p.size() < 3)
             continue;
         const auto middle = [&](auto member) {
@@ -854,8 +855,8 @@ void Build::checkPositions(const TableFile& t)
                              values.end());
             return values[values.size() / 2];
         };
-        medians[county] = {middle(&std::pair<double, double>::first),
-                           middle(&std::pair<double, double>::second)};
+        medians[entry.first] = {middle(&std::pair<double, double>::first),
+                                middle(&std::pair<double, double>::second)};
     }
     struct Far
     {
