@@ -10,7 +10,7 @@
 // Reads a CSV file (RFC 4180) record by record through a buffer of fixed size, so that a
 // file of any length takes the same memory. UTF-8 with or without a byte-order mark;
 // the separator is a comma or a semicolon, whichever the first line that is not blank
-// holds more of outside quotes. Lines end in CR LF or LF; blank lines are skipped. A quoted
+// holds more of outside quotes. Lines end in CR LF, LF or CR; blank lines are skipped. A quoted
 // value may hold the separator, doubled quotes and line breaks.
 //
 // Malformed text raises an error naming the file and the line: a quote that is not closed,
