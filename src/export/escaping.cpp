@@ -120,26 +120,13 @@ template <typename Entity> void appendEscaped(QByteArray& out, QByteArrayView te
 
 } // namespace
 
-QByteArrayView Utf8TextCleaner::clean(QByteArrayView utf8)
+QByteArrayView TextCleaner::clean(QByteArrayView utf8)
 {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
-        return utf8;
-    // Bytes that are not UTF-8 are decoded as U+FFFD, so the text changed when it does
-    // not encode back to the same bytes.
-    QByteArray text = QString::fromUtf8(utf8).toUtf8();
-    if (text == utf8)
-        return utf8;
-    ++m_changed;
-    m_copy = std::move(text);
-    return m_copy;
-}
-
-QByteArrayView XmlTextCleaner::clean(QByteArrayView utf8)
-{
-    const auto plain = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x80 && (u >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+    const auto forbidden = [this](char16_t u) {
+        return m_xml &&
+               ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF);
     };
+    const auto plain = [&](char c) { return uchar(c) < 0x80 && !forbidden(uchar(c)); };
     if (std::all_of(utf8.begin(), utf8.end(), plain))
         return utf8;
     // Bytes that are not UTF-8 are decoded as U+FFFD, so the text changed when it does
@@ -147,8 +134,7 @@ QByteArrayView XmlTextCleaner::clean(QByteArrayView utf8)
     QString text = QString::fromUtf8(utf8);
     bool changed = text.toUtf8() != utf8;
     for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF) {
+        if (forbidden(c.unicode())) {
             c = QChar::ReplacementCharacter;
             changed = true;
         }

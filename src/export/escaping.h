@@ -11,11 +11,10 @@
 // page and its gallery feed write them: & < > and the double quote become entities.
 void appendMarkupEscaped(QByteArray& out, QByteArrayView utf8);
 
-// Makes values fit for an XML 1.0 file, which can carry only UTF-8 text of the characters
-// tab, line feed, carriage return and those from the blank on, except U+FFFE and U+FFFF.
-// A value that holds bytes that are not UTF-8 or a character that XML forbids is written
+// Makes values fit for a file of UTF-8 text: a value that holds bytes that are not UTF-8
+// (an encoded lone surrogate among them), or a character the file cannot carry, is written
 // with U+FFFD in place of each; the cleaner counts the values it changed.
-class XmlTextCleaner final
+class TextCleaner
 {
 public:
     // The value as the file may hold it: the value itself when it fits, or a cleaned copy
@@ -24,27 +23,39 @@ public:
     // The values changed so far.
     int changedValues() const { return m_changed; }
 
+protected:
+    // xml: the file is XML 1.0, which carries only the characters tab, line feed, carriage
+    // return and those from the blank on, except U+FFFE and U+FFFF.
+    explicit TextCleaner(bool xml)
+        : m_xml(xml)
+    {
+    }
+
 private:
+    bool m_xml;
     QByteArray m_copy;
     int m_changed = 0;
 };
 
-// Makes values fit for a file of UTF-8 text that carries every character, as GeoJSON, CSV
-// and a GeoPackage's texts are: a value that holds bytes that are not UTF-8 (an encoded
-// lone surrogate among them) is written with U+FFFD in place of each; the cleaner counts
-// the values it changed.
-class Utf8TextCleaner final
+// For XML files: the data packet, the report's feed, KML.
+class XmlTextCleaner final : public TextCleaner
 {
 public:
-    // The value as the file may hold it: the value itself when it fits, or a cleaned copy
-    // that is valid until the next call.
-    QByteArrayView clean(QByteArrayView utf8);
-    // The values changed so far.
-    int changedValues() const { return m_changed; }
+    XmlTextCleaner()
+        : TextCleaner(true)
+    {
+    }
+};
 
-private:
-    QByteArray m_copy;
-    int m_changed = 0;
+// For files that carry every character, as GeoJSON, CSV, the workbook and a GeoPackage's
+// texts do.
+class Utf8TextCleaner final : public TextCleaner
+{
+public:
+    Utf8TextCleaner()
+        : TextCleaner(false)
+    {
+    }
 };
 
 // An XML attribute value that a reader gives back unchanged, as the data packet writes
