@@ -23,6 +23,14 @@ template <typename Out, typename Number> void appendNumber(Out& out, Number valu
     out.append(QByteArrayView(text, end - text));
 }
 
+// Whether a double holds the whole number exactly, as it does every one up to 2^53; a
+// larger one would read back as a neighbour.
+inline bool fitsDouble(qint64 value)
+{
+    constexpr qint64 LargestExactWhole = qint64(1) << 53;
+    return value >= -LargestExactWhole && value <= LargestExactWhole;
+}
+
 // True when the field holds no value: NULL, or an empty text. Formats that know a null
 // value write one for both.
 bool isMissing(const ResultSet& rows, int row, int column);

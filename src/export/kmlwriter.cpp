@@ -25,13 +25,12 @@ double iconScale(int radius)
 // every whole number up to 2^53; beyond that the numbers are kept as their text.
 const char* wholeNumberType(const ResultSet& rows, int column)
 {
-    constexpr qint64 LargestExactWhole = qint64(1) << 53;
     const char* type = "int";
     for (int r = 0; r < rows.recordCount(); ++r) {
         if (rows.isNull(r, column))
             continue;
         const qint64 v = rows.integer(r, column);
-        if (v < -LargestExactWhole || v > LargestExactWhole)
+        if (!fitsDouble(v))
             return "string";
         if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
             type = "double";

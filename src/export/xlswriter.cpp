@@ -3,6 +3,7 @@
 #include "data/resultset.h"
 #include "export/compoundfilewriter.h"
 #include "export/escaping.h"
+#include "export/exportvalues.h"
 #include "export/outputbuffer.h"
 #include "platform/stradexerror.h"
 
@@ -183,17 +184,12 @@ QByteArrayView nonFiniteText(double v)
     return v < 0 ? "-inf" : "inf";
 }
 
-// A number cell holds a double, which holds every whole number up to 2^53 exactly; a
-// larger one would read back as a neighbour, and is written as the grid's text instead.
-constexpr qint64 LargestExactWhole = qint64(1) << 53;
-
-// Whether the field's value can be a number cell that reads back as the value.
+// Whether the field's value can be a number cell that reads back as the value. A number
+// cell holds a double; a whole number it cannot hold exactly is written as the grid's text.
 bool fitsNumberCell(const ResultSet& rows, int record, int column)
 {
-    if (rows.field(column).type == FieldType::Integer) {
-        const qint64 v = rows.integer(record, column);
-        return v >= -LargestExactWhole && v <= LargestExactWhole;
-    }
+    if (rows.field(column).type == FieldType::Integer)
+        return fitsDouble(rows.integer(record, column));
     return std::isfinite(rows.real(record, column));
 }
 

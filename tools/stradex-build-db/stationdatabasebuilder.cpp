@@ -456,21 +456,20 @@ BuildSummary Build::run()
 
     // The stations of the last year read, and of the year before it.
     Stations earlier;
-    QString earlierTable;
+    int earlierYear = 0;
     Stations last;
-    QString lastTable;
     int lastYear = 0;
     qint64 allRows = 0;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const TableFile& t = tables[i];
         if (t.year != lastYear) {
             earlier = std::move(last);
-            earlierTable = lastTable;
+            earlierYear = lastYear;
             last.clear();
         }
         m_current.clear();
         m_current.reserve(std::max(earlier.size(), last.size()));
-        readTable(t, *writers[i], all, t.year && !earlierTable.isEmpty() ? &earlier : nullptr);
+        readTable(t, *writers[i], all, t.year && earlierYear ? &earlier : nullptr);
         checkPositions(t);
         allRows += m_summary.tables.last().rows;
         if (t.year) {
@@ -483,7 +482,6 @@ BuildSummary Build::run()
             else
                 for (auto& [station, record] : m_current)
                     last.insert_or_assign(station, record);
-            lastTable = t.table;
             lastYear = t.year;
         }
         m_done += t.size;
